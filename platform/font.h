@@ -1,0 +1,19 @@
+#pragma once
+// The VGA console fonts (8x14 and 8x8) from the console-setup-linux PSF files, indexed by code
+// page 437 byte; glyphs the files lack come from a small table of our own.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace trelvik {
+
+struct Font {
+    int height = 0;                                 // 14 or 8
+    std::array<std::array<std::uint8_t, 16>, 256> glyphs{};  // rows, bit 7 leftmost
+};
+
+// Loaded once; throws std::runtime_error naming the package when the font file is missing.
+const Font& consoleFont(int height);
+
+}  // namespace trelvik

@@ -1,0 +1,36 @@
+#pragma once
+// What shows the PC to a person (window, terminal) or to a test (headless). Every method has a
+// do-nothing default, so a front end implements only what its device has.
+
+#include <memory>
+#include <string>
+
+namespace trelvik {
+
+class Pc;
+class Screen;
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    virtual std::string name() const = 0;
+    // Called at every platform call: move device input into the keyboard and mouse queues.
+    // Must return quickly; never called inside a keyed element.
+    virtual void pump(Pc&) {}
+    // The program polled for input and found none. Headless: takes the next script step.
+    virtual void idle(Pc&) {}
+    // The screen may have changed; a front end presents it when due (at most 60 per second).
+    virtual void present(const Screen&) {}
+    // Speaker: a square wave at frequencyHz until soundOff(); 32000 Hz is silence.
+    virtual void soundOn(double) {}
+    virtual void soundOff() {}
+    // Around an external program that needs the terminal.
+    virtual void suspend() {}
+    virtual void resume() {}
+    // Whether the 640x350 16-colour mode can be shown.
+    virtual bool graphicsAvailable() const { return true; }
+    // The program is ending (any reason).
+    virtual void finish(const Screen&) {}
+};
+
+}  // namespace trelvik

@@ -1,0 +1,53 @@
+#pragma once
+// The headless front end: input from a script, time from the simulated clock, snapshots to
+// a folder. See the README's "Headless scripts" for the language.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/front_end.h"
+
+namespace trelvik {
+
+class SimulatedClock;
+
+struct ScriptStep {
+    enum class Kind { KEY, TYPE, CLICK, RCLICK, WAIT, UNTIL, SNAP };
+    Kind kind = Kind::KEY;
+    std::string text;          // key name, typed text, snap name
+    bool capsLock = false;     // lock states after a key name
+    bool numLock = false;
+    int row = 0;               // click
+    int column = 0;
+    std::int64_t micros = 0;   // wait: duration; until: UT time of day in microseconds
+    int line = 0;              // script line, for messages
+};
+
+// Parses a whole script; on error returns false with "script line N: ..." in error.
+bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
+
+class HeadlessFrontEnd : public FrontEnd {
+public:
+    // clock may be null (real clock: wait and until then sleep).
+    HeadlessFrontEnd(std::vector<ScriptStep> steps, std::string snapDir, SimulatedClock* clock);
+    std::string name() const override { return "headless"; }
+    void idle(Pc& pc) override;
+    void finish(const Screen& screen) override;
+    bool scriptDone() const { return next_ >= steps_.size() && !waiting_; }
+    // Called by idle() when the script has ended: the program is ended as by Alt+X.
+    bool endRequested() const { return endRequested_; }
+
+    void snap(const Screen& screen, const std::string& name) const;
+
+private:
+    std::vector<ScriptStep> steps_;
+    std::size_t next_ = 0;
+    std::string snapDir_;
+    SimulatedClock* clock_;
+    bool waiting_ = false;
+    std::int64_t waitUntilUtc_ = 0;
+    bool endRequested_ = false;
+};
+
+}  // namespace trelvik

@@ -1,0 +1,81 @@
+#pragma once
+// The transmitter's keying line: the serial port's modem control register. 3 keys down (DTR and
+// RTS on), 0 up. Contract: write() never blocks longer than an edge's slack (microseconds) and
+// never throws; a line that fails reports it once through failed() and stays up from then on.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trelvik {
+
+class Clock;
+
+class KeyingLine {
+public:
+    virtual ~KeyingLine() = default;
+    virtual void write(int value) = 0;
+    virtual int lastValue() const = 0;
+    // Non-empty once the line has failed (device gone); the text says why, for the screen.
+    virtual std::string failure() const { return {}; }
+};
+
+class NullKeyingLine : public KeyingLine {
+public:
+    void write(int value) override { last_ = value; }
+    int lastValue() const override { return last_; }
+
+private:
+    int last_ = 0;
+};
+
+struct KeyingEdge {
+    std::int64_t micros = 0;  // steady micros since the line was made
+    int value = 0;
+};
+
+// Keeps every write with its time; headless runs write it out as keying.tsv.
+class RecordingKeyingLine : public KeyingLine {
+public:
+    explicit RecordingKeyingLine(Clock& clock);
+    void write(int value) override;
+    int lastValue() const override { return last_; }
+    const std::vector<KeyingEdge>& edges() const { return edges_; }
+    void clear() { edges_.clear(); }
+    bool writeTsv(const std::string& path) const;
+
+private:
+    Clock& clock_;
+    std::int64_t origin_ = 0;
+    std::vector<KeyingEdge> edges_;
+    int last_ = 0;
+};
+
+// A serial port: DTR and RTS through TIOCMSET in one call, HUPCL so the lines drop if the
+// process dies. Opening sets both lines low at once.
+class SerialKeyingLine : public KeyingLine {
+public:
+    // Throws std::runtime_error naming the device when it cannot be opened.
+    explicit SerialKeyingLine(const std::string& device);
+    ~SerialKeyingLine() override;
+    SerialKeyingLine(const SerialKeyingLine&) = delete;
+    SerialKeyingLine& operator=(const SerialKeyingLine&) = delete;
+    void write(int value) override;
+    int lastValue() const override { return last_; }
+    std::string failure() const override { return failure_; }
+    int descriptor() const { return fd_; }
+    // DTR|RTS as read back through TIOCMGET; -1 on failure.
+    int readBack() const;
+
+private:
+    int fd_ = -1;
+    int last_ = 0;
+    std::string device_;
+    std::string failure_;
+};
+
+// Forces every open keying line up; safe to call from a signal handler.
+void forceAllKeyingLinesUp();
+
+}  // namespace trelvik

@@ -1,0 +1,35 @@
+#pragma once
+// The mouse driver: pointer in pixels of the current mode's plane (text mode: 640x200, the
+// driver's 8x8 cells), buttons as bits (1 left, 2 right).
+
+namespace trelvik {
+
+struct MouseReading {
+    int buttons = 0;
+    int x = 0;
+    int y = 0;
+};
+
+class Mouse {
+public:
+    void reset();
+    void show() { visible_ = true; }
+    void hide() { visible_ = false; }
+    bool visible() const { return visible_; }
+
+    // Driver function 3.
+    MouseReading read();
+
+    // From the front end.
+    void moveTo(int x, int y);
+    void setButtons(int buttons);
+    // A click seen by exactly one read: the button is down for the next read only.
+    void click(int x, int y, int buttons);
+
+private:
+    MouseReading state_{};
+    bool releaseAfterRead_ = false;
+    bool visible_ = false;
+};
+
+}  // namespace trelvik

@@ -1,0 +1,29 @@
+#pragma once
+// Command-line flags of the deliverables. The station itself is configured by its parameter
+// file alone; these choose only how the PC is made on this machine.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvik {
+
+struct PlatformOptions {
+    std::string frontEnd;               // "sdl", "tty", "headless" or "" (choose)
+    std::string com1Device = "/dev/ttyS0";
+    std::string com2Device = "/dev/ttyS1";
+    std::string scriptFile;
+    std::string snapDir = ".";
+    std::optional<std::int64_t> clockStartUtcMicros;  // --clock: the simulated clock
+    std::string driveA;
+    std::string driveB;
+    std::vector<std::string> keying = {"serial"};  // --keying serial,audio[:HZ]
+    bool help = false;
+};
+
+// Parses argv; on a bad flag returns false with a message naming it.
+bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error);
+std::string platformOptionsHelp(const std::string& program);
+
+}  // namespace trelvik

@@ -1,0 +1,69 @@
+#pragma once
+// The virtual PC the program runs on: every device in one object, handed by reference to the
+// code above platform/. service() is the "between any two steps" point: the front end's input
+// is taken in and trapped keys are dispatched; the console helpers call it at every print,
+// key read, mouse poll, clock read and wait.
+
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/devices.h"
+#include "platform/front_end.h"
+#include "platform/keyboard.h"
+#include "platform/keying_line.h"
+#include "platform/mouse.h"
+#include "platform/options.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+
+namespace trelvik {
+
+inline constexpr int COM1_ADDRESS = 1020;
+inline constexpr int COM2_ADDRESS = 764;
+
+class Pc {
+public:
+    Pc(Clock& clock, FrontEnd& frontEnd, PlatformOptions options = {});
+    ~Pc();
+    Pc(const Pc&) = delete;
+    Pc& operator=(const Pc&) = delete;
+
+    Screen screen;
+    Keyboard keyboard;
+    Mouse mouse;
+    Clock& clock;
+    FrontEnd& frontEnd;
+    Speaker speaker;
+    Random random;
+    std::unique_ptr<Printer> printer;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<Memory> memory;
+    PlatformOptions options;
+
+    // Pump the front end, present the screen when due, dispatch traps.
+    void service();
+    // An input poll found nothing: let the front end feed input or time pass, then service().
+    void idle();
+    // Inside the keyer's element chain no service turn and no idle advance may happen.
+    void setInElementChain(bool on) { inElementChain_ = on; }
+    bool inElementChain() const { return inElementChain_; }
+
+    // The keying line behind a port address (1020 COM1, 764 COM2), opened on first use from the
+    // options' device; a recording line when the options ask for one (headless runs); a null
+    // line (and failure() set) when the device cannot be opened.
+    KeyingLine& keyingLine(int portAddress);
+    void setKeyingLine(int portAddress, std::unique_ptr<KeyingLine> line);
+    // Writes 0 to every opened line.
+    void forceKeyUp();
+
+    // Whether the machine model byte is that of an XT; on Linux, always AT.
+    int machineModelByte() const { return 0xFC; }
+
+private:
+    bool inElementChain_ = false;
+    std::unique_ptr<KeyingLine> com1_;
+    std::unique_ptr<KeyingLine> com2_;
+};
+
+}  // namespace trelvik

@@ -1,0 +1,15 @@
+#pragma once
+// Non-local exits of the program, caught at the top of each app's main().
+
+#include <stdexcept>
+
+namespace trelvik {
+
+struct ProgramExit {
+    virtual ~ProgramExit() = default;
+};
+struct EndOfRun : ProgramExit {};        // Alt+X, Q, "E", QRT: the closing steps have been done
+struct RestartProgram : ProgramExit {};  // Ctrl+R, log editor, identification rule
+struct EndAtOnce : ProgramExit {};       // the error handler's "end", without the closing steps
+
+}  // namespace trelvik
