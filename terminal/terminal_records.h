@@ -1,0 +1,33 @@
+#pragma once
+// Everything the terminal keeps for a program run, in one record that start-up creates and a
+// restart replaces. The shell holds one of these in its run state.
+
+#include <cstdint>
+
+#include "terminal/entry_records.h"
+#include "terminal/keying_timing.h"
+#include "terminal/qso_log_counters.h"
+#include "terminal/terminal_state.h"
+
+namespace trelvik {
+
+struct TerminalRecords {
+    MachineClass machineClass = AT_CLASS;  // set at start-up from the model byte; "X" on the
+                                           // starting parameter screen sets XT_CLASS
+    TerminalRunValues run;
+    TerminalState state;
+    KeyingTiming timing;
+    QsoLogCounters logCounters;
+    FieldEntry entry;
+    TimeEntry timeEntry;
+    ReceivedLines receivedLines;
+
+    // Once per program run.
+    bool bannerRevealed = false;
+    bool starFieldDrawn = false;
+    // The counter of the busy wait before receiving first at a sked start; it starts from where
+    // the previous such wait of the run stopped.
+    float skedStartWaitCounter = 0.0f;
+};
+
+}  // namespace trelvik

@@ -1,0 +1,70 @@
+#pragma once
+// The terminal's records: the run values set on the starting parameter screen (or by a sked
+// selection), the contact values and the period state of the control loop. All of them are
+// made afresh when the program starts or restarts.
+
+#include <cstdint>
+#include <string>
+
+namespace trelvik {
+
+// TerminalState::phase values. Other areas test them (sked editor, log, end of run).
+inline constexpr std::int16_t PHASE_OUTSIDE = -3;  // terminal not entered since the start
+inline constexpr std::int16_t PHASE_IDLE = -2;     // entered, no message chosen
+inline constexpr std::int16_t PHASE_WAITING = -1;  // message chosen, "STBY, waiting start"
+inline constexpr std::int16_t PHASE_RECEIVE = 0;
+inline constexpr std::int16_t PHASE_TRANSMIT = 1;
+
+// Values of this run that may differ from the station file; empty at program start. The sked
+// editor's Select writes skedStartTime and skedStartDate.
+struct TerminalRunValues {
+    std::string runMyCall;             // the call in the high-speed messages
+    std::string runIdCall;             // the call of the identification; "-" for none
+    float runPeriodMinutes = 0.0f;     // 0.25, 1, 2, 2.5 or 5
+    std::string autoSequencer = "ON";  // "ON" / "OFF"; from the station file at program start
+    std::string skedStartTime;         // "HH:MM:SS" or empty
+    std::string skedStartDate;         // "MM-DD-YYYY" on which skedStartTime is meant
+    std::string qrtTime;               // "HH:MM:SS" or empty
+};
+
+struct TerminalState {
+    std::int16_t phase = PHASE_OUTSIDE;
+    std::int16_t periodCode = 3;  // 0 (15 s), 1, 2, 3 (2.5 min), 5
+    std::int16_t manualMode = 0;  // 1 when the automatic sequencer is "OFF"
+    std::string iStart;           // answer to "DO I START? (Y/*)", upper case
+    std::int16_t periodNumber = 0;
+    float txStartTimer = 0.0f;
+    float periodStartTimer = 0.0f;
+    std::int16_t periodEnd = 0;
+    std::int16_t clockCode = 0;
+    std::string alarmTime;
+    std::int16_t alarmOn = 0;
+    std::string messageText;
+    std::string idText;
+    std::string lastSentText;
+    std::string lastTxTime;
+    std::string receivedText;
+
+    // Message building blocks, made when the terminal starts.
+    std::int16_t usProcedures = 0;
+    std::string cqText;
+    std::string rogerText;
+    std::string finalRogers;
+    std::string rr73Text;
+    std::string callSuffix;
+
+    // Contact values. The sked editor's Select writes partnerCall, skedInfoLine, skedIsSsb and
+    // partnerLocatorKnown (with the partner locator of the path record).
+    std::string partnerCall;
+    std::string callsText;
+    std::string reportToSend;
+    std::string rogerReport;
+    std::int16_t partnerLocatorKnown = 0;
+    std::string skedInfoLine;
+    std::int16_t skedIsSsb = 0;
+};
+
+// periodCode for a period length: 1, 2, 5 for whole minutes, 3 for 2.5, 0 for 0.25.
+std::int16_t periodCodeFor(float runPeriodMinutes);
+
+}  // namespace trelvik
