@@ -10,7 +10,7 @@
 namespace trelvik {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
 
     // Microseconds since 1970-01-01 00:00:00 UT, offset included.
@@ -39,8 +39,9 @@ public:
 };
 
 class SimulatedClock : public Clock {
-public:
-    explicit SimulatedClock(std::int64_t startUtcMicros) : now_(startUtcMicros), start_(startUtcMicros) {}
+  public:
+    explicit SimulatedClock(std::int64_t startUtcMicros)
+        : now_(startUtcMicros), start_(startUtcMicros) {}
     std::int64_t utcMicros() override { return now_; }
     std::int64_t steadyMicros() override { return now_ - start_ + steadyBase_; }
     void waitUntilSteady(std::int64_t targetMicros) override;
@@ -54,7 +55,7 @@ public:
     bool timePassing() const { return passing_; }
     std::int64_t startUtcMicros() const { return start_; }
 
-private:
+  private:
     std::int64_t now_;
     std::int64_t start_;
     std::int64_t steadyBase_ = 0;
@@ -62,7 +63,8 @@ private:
 };
 
 class RealClock : public Clock {
-public:
+  public:
+    RealClock();  // sets the thread's timer slack to its minimum
     std::int64_t utcMicros() override;
     std::int64_t steadyMicros() override;
     void waitUntilSteady(std::int64_t targetMicros) override;
@@ -70,7 +72,7 @@ public:
     void idle() override;
     bool simulated() const override { return false; }
 
-private:
+  private:
     std::int64_t offsetMicros_ = 0;
 };
 

@@ -11,7 +11,7 @@
 namespace trelvik {
 
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
     // Returns 0 or a classic run-time error number (25 device fault, 27 out of paper).
     virtual int print(std::string_view bytes) = 0;
@@ -19,16 +19,16 @@ public:
 
 // CUPS "lp -o raw" when lp is installed, else appends to a file (PRN.TXT).
 class SystemPrinter : public Printer {
-public:
+  public:
     explicit SystemPrinter(std::filesystem::path fallbackFile);
     int print(std::string_view bytes) override;
 
-private:
+  private:
     std::filesystem::path fallback_;
 };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Starts a program with fork/exec and an argument list (never a shell string), searching
     // PATH, and waits for it. Returns its exit status, or -1 when it could not be started.
@@ -39,19 +39,19 @@ public:
 };
 
 class Memory {
-public:
+  public:
     virtual ~Memory() = default;
     // Bytes of memory free for the program, as the system reports it.
     virtual std::int64_t freeBytes() const;
 };
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 1) : engine_(seed) {}
     void seed(std::uint32_t seed) { engine_.seed(seed); }
     float next();  // uniform in [0, 1)
 
-private:
+  private:
     std::mt19937 engine_;
 };
 

@@ -11,7 +11,7 @@ class Pc;
 class Screen;
 
 class FrontEnd {
-public:
+  public:
     virtual ~FrontEnd() = default;
     virtual std::string name() const = 0;
     // Called at every platform call: move device input into the keyboard and mouse queues.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/keying_line.h"
 
 namespace trelvik {
 
@@ -15,20 +16,20 @@ class SimulatedClock;
 struct ScriptStep {
     enum class Kind { KEY, TYPE, CLICK, RCLICK, WAIT, UNTIL, SNAP };
     Kind kind = Kind::KEY;
-    std::string text;          // key name, typed text, snap name
-    bool capsLock = false;     // lock states after a key name
+    std::string text;       // key name, typed text, snap name
+    bool capsLock = false;  // lock states after a key name
     bool numLock = false;
-    int row = 0;               // click
+    int row = 0;  // click
     int column = 0;
-    std::int64_t micros = 0;   // wait: duration; until: UT time of day in microseconds
-    int line = 0;              // script line, for messages
+    std::int64_t micros = 0;  // wait: duration; until: UT time of day in microseconds
+    int line = 0;             // script line, for messages
 };
 
 // Parses a whole script; on error returns false with "script line N: ..." in error.
 bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
 
 class HeadlessFrontEnd : public FrontEnd {
-public:
+  public:
     // clock may be null (real clock: wait and until then sleep).
     HeadlessFrontEnd(std::vector<ScriptStep> steps, std::string snapDir, SimulatedClock* clock);
     std::string name() const override { return "headless"; }
@@ -40,7 +41,19 @@ public:
 
     void snap(const Screen& screen, const std::string& name) const;
 
-private:
+    // The recording keying line whose edges finish() writes as keying.tsv (set by Pc).
+    // forgetKeying() keeps a copy of its edges when the line goes away before the end.
+    void recordKeying(const RecordingKeyingLine* line);
+    void forgetKeying(const RecordingKeyingLine* line);
+
+  private:
+    std::vector<KeyingEdge> keyingEdges() const;
+    const RecordingKeyingLine* keyingLine_ = nullptr;
+    std::vector<KeyingEdge> keptEdges_;
+    bool keyingUsed_ = false;
+    int clickTurns_ = 0;
+    long turnsAfterEnd_ = 0;
+
     std::vector<ScriptStep> steps_;
     std::size_t next_ = 0;
     std::string snapDir_;

@@ -28,7 +28,7 @@ struct KeyEvent {
 enum class TrapState { OFF, ON, STOPPED };
 
 class Keyboard {
-public:
+  public:
     static constexpr int TRAP_COUNT = 24;
 
     void push(KeyEvent event);  // from the front end or a script
@@ -50,7 +50,7 @@ public:
     // Handlers may throw (end of run, restart); the key is removed before the handler runs.
     void dispatchTraps();
 
-private:
+  private:
     struct Trap {
         bool defined = false;
         std::uint8_t flags = 0;

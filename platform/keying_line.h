@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trelvik {
 
 class Clock;
+class FrontEnd;
 
 class KeyingLine {
-public:
+  public:
     virtual ~KeyingLine() = default;
     virtual void write(int value) = 0;
     virtual int lastValue() const = 0;
@@ -22,11 +24,11 @@ public:
 };
 
 class NullKeyingLine : public KeyingLine {
-public:
+  public:
     void write(int value) override { last_ = value; }
     int lastValue() const override { return last_; }
 
-private:
+  private:
     int last_ = 0;
 };
 
@@ -37,15 +39,17 @@ struct KeyingEdge {
 
 // Keeps every write with its time; headless runs write it out as keying.tsv.
 class RecordingKeyingLine : public KeyingLine {
-public:
+  public:
     explicit RecordingKeyingLine(Clock& clock);
+    // Times counted from this steady value (headless runs: the clock's start, 0).
+    RecordingKeyingLine(Clock& clock, std::int64_t originSteadyMicros);
     void write(int value) override;
     int lastValue() const override { return last_; }
     const std::vector<KeyingEdge>& edges() const { return edges_; }
     void clear() { edges_.clear(); }
     bool writeTsv(const std::string& path) const;
 
-private:
+  private:
     Clock& clock_;
     std::int64_t origin_ = 0;
     std::vector<KeyingEdge> edges_;
@@ -55,7 +59,7 @@ private:
 // A serial port: DTR and RTS through TIOCMSET in one call, HUPCL so the lines drop if the
 // process dies. Opening sets both lines low at once.
 class SerialKeyingLine : public KeyingLine {
-public:
+  public:
     // Throws std::runtime_error naming the device when it cannot be opened.
     explicit SerialKeyingLine(const std::string& device);
     ~SerialKeyingLine() override;
@@ -68,11 +72,42 @@ public:
     // DTR|RTS as read back through TIOCMGET; -1 on failure.
     int readBack() const;
 
-private:
+  private:
+    void fail(int error);  // records the first failure, closes the line
     int fd_ = -1;
     int last_ = 0;
     std::string device_;
     std::string failure_;
+};
+
+// The line of a port whose device could not be opened: keys nothing, says why.
+class UnavailableKeyingLine : public KeyingLine {
+  public:
+    explicit UnavailableKeyingLine(std::string reason) : reason_(std::move(reason)) {}
+    void write(int value) override;
+    int lastValue() const override { return last_; }
+    std::string failure() const override { return reason_; }
+
+  private:
+    std::string reason_;
+    int last_ = 0;
+};
+
+// Another line with a sidetone: the front end's sound follows the key.
+class SidetoneKeyingLine : public KeyingLine {
+  public:
+    SidetoneKeyingLine(std::unique_ptr<KeyingLine> line, FrontEnd& frontEnd, double frequencyHz)
+        : line_(std::move(line)), frontEnd_(frontEnd), frequencyHz_(frequencyHz) {}
+    void write(int value) override;
+    int lastValue() const override { return line_->lastValue(); }
+    std::string failure() const override { return line_->failure(); }
+    KeyingLine& inner() { return *line_; }
+
+  private:
+    std::unique_ptr<KeyingLine> line_;
+    FrontEnd& frontEnd_;
+    double frequencyHz_ = 700.0;
+    bool sounding_ = false;
 };
 
 // Forces every open keying line up; safe to call from a signal handler.

@@ -11,7 +11,7 @@ struct MouseReading {
 };
 
 class Mouse {
-public:
+  public:
     void reset();
     void show() { visible_ = true; }
     void hide() { visible_ = false; }
@@ -25,8 +25,10 @@ public:
     void setButtons(int buttons);
     // A click seen by exactly one read: the button is down for the next read only.
     void click(int x, int y, int buttons);
+    // A click made by click() that no read has seen yet.
+    bool clickPending() const { return releaseAfterRead_; }
 
-private:
+  private:
     MouseReading state_{};
     bool releaseAfterRead_ = false;
     bool visible_ = false;

@@ -10,7 +10,7 @@
 namespace trelvik {
 
 struct PlatformOptions {
-    std::string frontEnd;               // "sdl", "tty", "headless" or "" (choose)
+    std::string frontEnd;  // "sdl", "tty", "headless" or "" (choose)
     std::string com1Device = "/dev/ttyS0";
     std::string com2Device = "/dev/ttyS1";
     std::string scriptFile;

@@ -4,6 +4,7 @@
 // is taken in and trapped keys are dispatched; the console helpers call it at every print,
 // key read, mouse poll, clock read and wait.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@ inline constexpr int COM1_ADDRESS = 1020;
 inline constexpr int COM2_ADDRESS = 764;
 
 class Pc {
-public:
+  public:
     Pc(Clock& clock, FrontEnd& frontEnd, PlatformOptions options = {});
     ~Pc();
     Pc(const Pc&) = delete;
@@ -54,16 +55,22 @@ public:
     // line (and failure() set) when the device cannot be opened.
     KeyingLine& keyingLine(int portAddress);
     void setKeyingLine(int portAddress, std::unique_ptr<KeyingLine> line);
+    // Why the line behind portAddress cannot key ("" when it can or was never opened).
+    std::string keyingLineProblem(int portAddress) const;
     // Writes 0 to every opened line.
     void forceKeyUp();
 
     // Whether the machine model byte is that of an XT; on Linux, always AT.
     int machineModelByte() const { return 0xFC; }
 
-private:
+  private:
+    std::unique_ptr<KeyingLine> makeKeyingLine(int portAddress);
+    std::unique_ptr<KeyingLine>* lineSlot(int portAddress);
     bool inElementChain_ = false;
+    std::uint64_t presentedVersion_ = ~std::uint64_t{0};
     std::unique_ptr<KeyingLine> com1_;
     std::unique_ptr<KeyingLine> com2_;
+    std::unique_ptr<KeyingLine> otherPort_;
 };
 
 }  // namespace trelvik

@@ -18,6 +18,7 @@ inline constexpr int ERR_DISK_FULL = 61;
 inline constexpr int ERR_PERMISSION_DENIED = 70;
 inline constexpr int ERR_DISK_NOT_READY = 71;
 inline constexpr int ERR_DISK_MEDIA = 72;
+inline constexpr int ERR_PATH_FILE_ACCESS = 75;
 inline constexpr int ERR_PATH_NOT_FOUND = 76;
 
 // missingFileKind values: which data file is being read.
@@ -28,7 +29,7 @@ inline constexpr std::int16_t FILE_KIND_SHOWER_LIST = 3;
 inline constexpr std::int16_t FILE_KIND_MSDATA = 4;
 
 class ErrorHandler {
-public:
+  public:
     virtual ~ErrorHandler() = default;
     virtual void handleRunTimeError(int errorNumber) = 0;
     std::int16_t missingFileKind = 0;  // set by each data-file reader before it opens its file

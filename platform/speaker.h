@@ -24,14 +24,14 @@ struct Note {
 std::vector<Note> parseTune(std::string_view text);
 
 class Speaker {
-public:
+  public:
     Speaker(Clock& clock, FrontEnd& frontEnd) : clock_(clock), frontEnd_(frontEnd) {}
     void beep();
     void tone(double frequencyHz, double ticks);
     void playTune(std::string_view text);
     void play(const std::vector<Note>& notes);
 
-private:
+  private:
     Clock& clock_;
     FrontEnd& frontEnd_;
 };

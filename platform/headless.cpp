@@ -1,0 +1,344 @@
+#include "platform/headless.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "platform/program_exit.h"
+#include "platform/render.h"
+#include "platform/screen.h"
+
+namespace trelvik {
+
+namespace {
+
+constexpr std::int64_t MICROS_PER_SECOND = 1000000;
+constexpr std::int64_t MICROS_PER_DAY = 86400 * MICROS_PER_SECOND;
+// A click the program never reads does not hold the script up for ever.
+constexpr int CLICK_WAIT_TURNS = 1000;
+// Polls after the script's end before a program that ignores Alt+X is ended.
+constexpr long TURNS_AFTER_END = 200000;
+constexpr double MAX_WAIT_SECONDS = 1.0e7;
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) result.push_back(word);
+    return result;
+}
+
+bool parseInt(const std::string& text, int low, int high, int& value) {
+    if (text.empty() || text.size() > 6) return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    value = std::stoi(text);
+    return value >= low && value <= high;
+}
+
+bool parseSeconds(const std::string& text, std::int64_t& micros) {
+    if (text.empty()) return false;
+    int dots = 0;
+    for (char c : text) {
+        if (c == '.') {
+            ++dots;
+        } else if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    if (dots > 1 || text == ".") return false;
+    const double seconds = std::stod(text);
+    if (!(seconds >= 0.0) || seconds > MAX_WAIT_SECONDS) return false;
+    micros = std::llround(seconds * 1.0e6);
+    return true;
+}
+
+bool parseTimeOfDay(const std::string& text, std::int64_t& micros) {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':' ||
+        !parseInt(text.substr(0, 2), 0, 23, hours) ||
+        !parseInt(text.substr(3, 2), 0, 59, minutes) ||
+        !parseInt(text.substr(6, 2), 0, 59, seconds)) {
+        return false;
+    }
+    micros = (static_cast<std::int64_t>(hours) * 3600 + minutes * 60 + seconds) * MICROS_PER_SECOND;
+    return true;
+}
+
+// The line without its comment: "#" at the start or after a blank begins one.
+std::string withoutComment(const std::string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || isBlank(line[i - 1]))) return line.substr(0, i);
+    }
+    return line;
+}
+
+std::string trimmed(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && (isBlank(text[begin]) || text[begin] == '\r')) ++begin;
+    while (end > begin && (isBlank(text[end - 1]) || text[end - 1] == '\r')) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool parseLine(const std::string& line, int number, ScriptStep& step, std::string& problem) {
+    const std::size_t blank = line.find_first_of(" \t");
+    const std::string command = lower(line.substr(0, blank));
+    const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    const std::vector<std::string> args = words(rest);
+    step = ScriptStep{};
+    step.line = number;
+    if (command == "key") {
+        step.kind = ScriptStep::Kind::KEY;
+        if (args.empty()) {
+            problem = "key needs a key name";
+            return false;
+        }
+        step.text = args[0];
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string lock = lower(args[i]);
+            if (lock == "caps") {
+                step.capsLock = true;
+            } else if (lock == "num") {
+                step.numLock = true;
+            } else {
+                problem = "unknown lock state \"" + args[i] + "\" (caps or num)";
+                return false;
+            }
+        }
+        KeyEvent event;
+        if (!keyEventForName(step.text, step.capsLock, step.numLock, event)) {
+            problem = "unknown key \"" + step.text + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (command == "type") {
+        step.kind = ScriptStep::Kind::TYPE;
+        step.text = rest;
+        if (step.text.empty()) {
+            problem = "type needs the text to type";
+            return false;
+        }
+        return true;
+    }
+    if (command == "click" || command == "rclick") {
+        step.kind = command == "click" ? ScriptStep::Kind::CLICK : ScriptStep::Kind::RCLICK;
+        if (args.size() != 2 || !parseInt(args[0], 1, 25, step.row) ||
+            !parseInt(args[1], 1, 80, step.column)) {
+            problem = command + " needs a row 1 to 25 and a column 1 to 80";
+            return false;
+        }
+        return true;
+    }
+    if (command == "wait") {
+        step.kind = ScriptStep::Kind::WAIT;
+        if (args.size() != 1 || !parseSeconds(args[0], step.micros)) {
+            problem = "wait needs a number of seconds";
+            return false;
+        }
+        return true;
+    }
+    if (command == "until") {
+        step.kind = ScriptStep::Kind::UNTIL;
+        if (args.size() != 1 || !parseTimeOfDay(args[0], step.micros)) {
+            problem = "until needs a UT time HH:MM:SS";
+            return false;
+        }
+        return true;
+    }
+    if (command == "snap") {
+        step.kind = ScriptStep::Kind::SNAP;
+        if (args.size() != 1) {
+            problem = "snap needs one name";
+            return false;
+        }
+        step.text = args[0];
+        if (step.text.find('/') != std::string::npos || step.text == "." || step.text == "..") {
+            problem = "snap name \"" + step.text + "\" must be a plain file name";
+            return false;
+        }
+        return true;
+    }
+    problem = "unknown command \"" + line.substr(0, blank) + "\"";
+    return false;
+}
+
+int cellHeightForClicks(const Screen& screen) {
+    // The driver's plane: 8x8 cells in text mode and 640x200, 8x14 in 640x350.
+    return screen.mode() == ScreenMode::GRAPHICS_640X350 ? 14 : 8;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    return (std::filesystem::path(dir) / name).string();
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+    std::vector<ScriptStep> parsed;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        const std::string line = trimmed(withoutComment(raw));
+        if (line.empty()) continue;
+        ScriptStep step;
+        std::string problem;
+        if (!parseLine(line, number, step, problem)) {
+            error = "script line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        parsed.push_back(std::move(step));
+    }
+    steps = std::move(parsed);
+    return true;
+}
+
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptStep> steps, std::string snapDir,
+                                   SimulatedClock* clock)
+    : steps_(std::move(steps)), snapDir_(std::move(snapDir)), clock_(clock) {}
+
+void HeadlessFrontEnd::idle(Pc& pc) {
+    SimulatedClock* simulated =
+        clock_ != nullptr ? clock_ : dynamic_cast<SimulatedClock*>(&pc.clock);
+    if (waiting_) {
+        if (pc.clock.utcMicros() < waitUntilUtc_) {
+            if (simulated != nullptr) simulated->letTimePass(true);
+            return;
+        }
+        waiting_ = false;
+        if (simulated != nullptr) simulated->letTimePass(false);
+    }
+    if (pc.mouse.clickPending() && clickTurns_ < CLICK_WAIT_TURNS) {
+        ++clickTurns_;
+        return;
+    }
+    clickTurns_ = 0;
+    while (next_ < steps_.size()) {
+        const ScriptStep& step = steps_[next_++];
+        switch (step.kind) {
+            case ScriptStep::Kind::KEY: {
+                KeyEvent event;
+                if (keyEventForName(step.text, step.capsLock, step.numLock, event)) {
+                    pc.keyboard.push(std::move(event));
+                }
+                return;
+            }
+            case ScriptStep::Kind::TYPE:
+                for (char byte : utf8ToCp437(step.text)) {
+                    KeyEvent event;
+                    keyEventForName(std::string(1, byte), false, false, event);
+                    pc.keyboard.push(std::move(event));
+                }
+                return;
+            case ScriptStep::Kind::CLICK:
+            case ScriptStep::Kind::RCLICK: {
+                const int height = cellHeightForClicks(pc.screen);
+                pc.mouse.click((step.column - 1) * 8 + 4, (step.row - 1) * height + height / 2,
+                               step.kind == ScriptStep::Kind::CLICK ? 1 : 2);
+                return;
+            }
+            case ScriptStep::Kind::WAIT:
+                waiting_ = true;
+                waitUntilUtc_ = pc.clock.utcMicros() + step.micros;
+                if (simulated != nullptr) simulated->letTimePass(true);
+                return;
+            case ScriptStep::Kind::UNTIL: {
+                // The next such time of day; one just passed (under 12 hours ago) is reached.
+                const std::int64_t now = pc.clock.utcMicros();
+                const std::int64_t midnight =
+                    now - ((now % MICROS_PER_DAY) + MICROS_PER_DAY) % MICROS_PER_DAY;
+                std::int64_t target = midnight + step.micros;
+                if (target < now && now - target > MICROS_PER_DAY / 2) target += MICROS_PER_DAY;
+                if (target <= now) continue;
+                waiting_ = true;
+                waitUntilUtc_ = target;
+                if (simulated != nullptr) simulated->letTimePass(true);
+                return;
+            }
+            case ScriptStep::Kind::SNAP:
+                snap(pc.screen, step.text);
+                continue;
+        }
+    }
+    // The script has ended: the program is ended as by Alt+X.
+    if (!endRequested_ || pc.keyboard.empty()) {
+        endRequested_ = true;
+        KeyEvent altX;
+        keyEventForName("Alt+X", false, false, altX);
+        pc.keyboard.push(std::move(altX));
+    }
+    if (++turnsAfterEnd_ > TURNS_AFTER_END) {
+        std::fprintf(stderr, "headless: the program did not end after the script; ending it\n");
+        throw EndAtOnce{};
+    }
+}
+
+void HeadlessFrontEnd::snap(const Screen& screen, const std::string& name) const {
+    std::error_code ec;
+    std::filesystem::create_directories(snapDir_, ec);
+    const std::string textPath = joinPath(snapDir_, name + ".txt");
+    const std::string pngPath = joinPath(snapDir_, name + ".png");
+    if (writeFileAtomically(textPath, textSnapshot(screen)) != 0) {
+        std::fprintf(stderr, "headless: cannot write %s\n", textPath.c_str());
+    }
+    if (!writePng(pngPath, renderScreen(screen))) {
+        std::fprintf(stderr, "headless: cannot write %s\n", pngPath.c_str());
+    }
+}
+
+void HeadlessFrontEnd::recordKeying(const RecordingKeyingLine* line) {
+    if (keyingLine_ != nullptr && keyingLine_ != line) forgetKeying(keyingLine_);
+    keyingLine_ = line;
+    keyingUsed_ = keyingUsed_ || line != nullptr;
+}
+
+void HeadlessFrontEnd::forgetKeying(const RecordingKeyingLine* line) {
+    if (line == nullptr || line != keyingLine_) return;
+    keptEdges_.insert(keptEdges_.end(), line->edges().begin(), line->edges().end());
+    keyingLine_ = nullptr;
+}
+
+std::vector<KeyingEdge> HeadlessFrontEnd::keyingEdges() const {
+    std::vector<KeyingEdge> edges = keptEdges_;
+    if (keyingLine_ != nullptr) {
+        edges.insert(edges.end(), keyingLine_->edges().begin(), keyingLine_->edges().end());
+    }
+    return edges;
+}
+
+void HeadlessFrontEnd::finish(const Screen& screen) {
+    snap(screen, "final");
+    if (!keyingUsed_) return;
+    std::string text;
+    for (const KeyingEdge& edge : keyingEdges()) {
+        text += std::to_string(edge.micros) + '\t' + std::to_string(edge.value) + '\n';
+    }
+    const std::string path = joinPath(snapDir_, "keying.tsv");
+    if (writeFileAtomically(path, text) != 0) {
+        std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
+    }
+}
+
+}  // namespace trelvik

@@ -1,0 +1,11 @@
+#pragma once
+// The transmitter is never left keyed when the process is stopped by a signal.
+
+namespace trelvik {
+
+// SIGINT, SIGTERM and SIGHUP force every open keying line up and then end the process by the
+// signal's default action. Installed only where the signal still has its default action, so
+// a front end's own handler is kept. Safe to call more than once.
+void installKeyLineSignalHandlers();
+
+}  // namespace trelvik

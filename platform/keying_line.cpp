@@ -1,0 +1,163 @@
+#include "platform/keying_line.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/front_end.h"
+
+namespace trelvik {
+
+namespace {
+
+constexpr int REGISTRY_SIZE = 8;
+
+// Open serial keying descriptors, for the signal handler. Constant-initialised lock-free
+// atomics, so reading them from a handler is safe.
+std::array<std::atomic<int>, REGISTRY_SIZE>& openLines() {
+    constinit static std::array<std::atomic<int>, REGISTRY_SIZE> slots{-1, -1, -1, -1,
+                                                                       -1, -1, -1, -1};
+    return slots;
+}
+
+void registerLine(int fd) {
+    for (auto& slot : openLines()) {
+        int empty = -1;
+        if (slot.compare_exchange_strong(empty, fd)) return;
+    }
+}
+
+void unregisterLine(int fd) {
+    for (auto& slot : openLines()) {
+        int expected = fd;
+        slot.compare_exchange_strong(expected, -1);
+    }
+}
+
+int modemBits(int value) {
+    int bits = 0;
+    if (value & 1) bits |= TIOCM_DTR;
+    if (value & 2) bits |= TIOCM_RTS;
+    return bits;
+}
+
+}  // namespace
+
+RecordingKeyingLine::RecordingKeyingLine(Clock& clock)
+    : clock_(clock), origin_(clock.steadyMicros()) {}
+
+RecordingKeyingLine::RecordingKeyingLine(Clock& clock, std::int64_t originSteadyMicros)
+    : clock_(clock), origin_(originSteadyMicros) {}
+
+void RecordingKeyingLine::write(int value) {
+    edges_.push_back(KeyingEdge{clock_.steadyMicros() - origin_, value});
+    last_ = value;
+}
+
+bool RecordingKeyingLine::writeTsv(const std::string& path) const {
+    std::string text;
+    text.reserve(edges_.size() * 12);
+    for (const KeyingEdge& edge : edges_) {
+        text += std::to_string(edge.micros);
+        text += '\t';
+        text += std::to_string(edge.value);
+        text += '\n';
+    }
+    return writeFileAtomically(path, text) == 0;
+}
+
+SerialKeyingLine::SerialKeyingLine(const std::string& device) : device_(device) {
+    fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        throw std::runtime_error("cannot open " + device + ": " + std::strerror(errno));
+    }
+    // Both lines low before anything else, in one call.
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMSET, &bits) != 0) {
+        fail(errno);
+        return;
+    }
+    termios settings{};
+    if (::tcgetattr(fd_, &settings) != 0) {
+        fail(errno);
+        return;
+    }
+    settings.c_cflag |= HUPCL | CLOCAL;
+    if (::tcsetattr(fd_, TCSANOW, &settings) != 0) {
+        fail(errno);
+        return;
+    }
+    registerLine(fd_);
+}
+
+SerialKeyingLine::~SerialKeyingLine() {
+    if (fd_ >= 0) {
+        int bits = 0;
+        ::ioctl(fd_, TIOCMSET, &bits);
+        unregisterLine(fd_);
+        ::close(fd_);
+    }
+}
+
+void SerialKeyingLine::write(int value) {
+    if (fd_ < 0) return;  // failed: the line stays up
+    int bits = modemBits(value);
+    if (::ioctl(fd_, TIOCMSET, &bits) != 0) {
+        fail(errno);
+        return;
+    }
+    last_ = value;
+}
+
+int SerialKeyingLine::readBack() const {
+    if (fd_ < 0) return -1;
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMGET, &bits) != 0) return -1;
+    return bits & (TIOCM_DTR | TIOCM_RTS);
+}
+
+void SerialKeyingLine::fail(int error) {
+    if (failure_.empty()) failure_ = device_ + ": " + std::strerror(error);
+    if (fd_ >= 0) {
+        int bits = 0;
+        ::ioctl(fd_, TIOCMSET, &bits);  // best effort; closing drops the lines through HUPCL
+        unregisterLine(fd_);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    last_ = 0;
+}
+
+void forceAllKeyingLinesUp() {
+    for (auto& slot : openLines()) {
+        const int fd = slot.load();
+        if (fd >= 0) {
+            int bits = 0;
+            ::ioctl(fd, TIOCMSET, &bits);
+        }
+    }
+}
+
+void UnavailableKeyingLine::write(int) {}  // nothing to key: the line is up
+
+void SidetoneKeyingLine::write(int value) {
+    line_->write(value);
+    if (value != 0 && !sounding_) {
+        frontEnd_.soundOn(frequencyHz_);
+        sounding_ = true;
+    } else if (value == 0 && sounding_) {
+        frontEnd_.soundOff();
+        sounding_ = false;
+    }
+}
+
+}  // namespace trelvik

@@ -1,0 +1,131 @@
+#include "platform/options.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/clock.h"
+
+namespace trelvik {
+
+namespace {
+
+bool validKeying(const std::string& item) {
+    if (item == "serial" || item == "audio") return true;
+    if (item.rfind("audio:", 0) != 0) return false;
+    const std::string hz = item.substr(6);
+    if (hz.empty() || hz.size() > 5) return false;
+    for (char c : hz) {
+        if (c < '0' || c > '9') return false;
+    }
+    const int value = std::atoi(hz.c_str());
+    return value >= 100 && value <= 5000;
+}
+
+bool parseKeying(const std::string& text, std::vector<std::string>& keying) {
+    std::vector<std::string> items;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        if (!validKeying(item)) return false;
+        items.push_back(item);
+    }
+    if (items.empty()) return false;
+    keying = std::move(items);
+    return true;
+}
+
+}  // namespace
+
+bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
+    PlatformOptions parsed = options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            error = "unexpected argument \"" + arg + "\" (see --help)";
+            return false;
+        }
+        std::string flag = arg;
+        std::string value;
+        bool hasValue = false;
+        if (const auto equals = arg.find('='); equals != std::string::npos) {
+            flag = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            hasValue = true;
+        }
+        static const char* const WITH_VALUE[] = {"--frontend", "--com1",     "--com2",
+                                                 "--script",   "--snap-dir", "--clock",
+                                                 "--drive-a",  "--drive-b",  "--keying"};
+        bool known = false;
+        for (const char* name : WITH_VALUE) known = known || flag == name;
+        if (!known) {
+            error = "unknown option " + flag + " (see --help)";
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                error = "option " + flag + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (value.empty()) {
+            error = "option " + flag + " needs a value";
+            return false;
+        }
+        if (flag == "--frontend") {
+            if (value != "sdl" && value != "tty" && value != "headless") {
+                error = "option --frontend: \"" + value + "\" is not sdl, tty or headless";
+                return false;
+            }
+            parsed.frontEnd = value;
+        } else if (flag == "--com1") {
+            parsed.com1Device = value;
+        } else if (flag == "--com2") {
+            parsed.com2Device = value;
+        } else if (flag == "--script") {
+            parsed.scriptFile = value;
+        } else if (flag == "--snap-dir") {
+            parsed.snapDir = value;
+        } else if (flag == "--clock") {
+            std::int64_t micros = 0;
+            if (!parseClockStart(value, micros)) {
+                error = "option --clock: \"" + value + "\" is not a UT time YYYY-MM-DDTHH:MM:SS";
+                return false;
+            }
+            parsed.clockStartUtcMicros = micros;
+        } else if (flag == "--drive-a") {
+            parsed.driveA = value;
+        } else if (flag == "--drive-b") {
+            parsed.driveB = value;
+        } else if (flag == "--keying") {
+            if (!parseKeying(value, parsed.keying)) {
+                error = "option --keying: \"" + value +
+                        "\" is not a list of serial and audio[:HZ] (HZ 100 to 5000)";
+                return false;
+            }
+        }
+    }
+    options = std::move(parsed);
+    return true;
+}
+
+std::string platformOptionsHelp(const std::string& program) {
+    return "Usage: " + program +
+           " [options]\n"
+           "  --frontend sdl|tty|headless  how the screen is shown (default: a window when a\n"
+           "                               display is there, else the terminal)\n"
+           "  --com1 DEVICE                serial device of COM1 (default /dev/ttyS0)\n"
+           "  --com2 DEVICE                serial device of COM2 (default /dev/ttyS1)\n"
+           "  --keying serial,audio[:HZ]   key the serial line, and/or sound a sidetone\n"
+           "  --script FILE                headless: the input script\n"
+           "  --snap-dir DIR               headless: where snapshots go (default .)\n"
+           "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"
+           "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n"
+           "  --help                       this text\n";
+}
+
+}  // namespace trelvik

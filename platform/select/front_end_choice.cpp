@@ -1,0 +1,88 @@
+#include "platform/select/front_end_choice.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/sdl_front_end.h"
+#include "platform/tty_front_end.h"
+
+namespace trelvik {
+
+namespace {
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+void makeHeadless(const PlatformOptions& options, FrontEndChoice& choice) {
+    if (options.scriptFile.empty()) {
+        choice.error = "the headless front end needs a script: --script FILE";
+        return;
+    }
+    std::string text;
+    if (readWholeFile(options.scriptFile, text) != 0) {
+        choice.error = "cannot read the script file " + options.scriptFile;
+        return;
+    }
+    std::vector<ScriptStep> steps;
+    std::string error;
+    if (!parseScript(text, steps, error)) {
+        choice.error = options.scriptFile + ": " + error;
+        return;
+    }
+    auto* simulated = dynamic_cast<SimulatedClock*>(choice.clock.get());
+    choice.frontEnd =
+        std::make_unique<HeadlessFrontEnd>(std::move(steps), options.snapDir, simulated);
+}
+
+}  // namespace
+
+FrontEndChoice makeFrontEnd(const PlatformOptions& options) {
+    FrontEndChoice choice;
+    if (options.clockStartUtcMicros) {
+        choice.clock = std::make_unique<SimulatedClock>(*options.clockStartUtcMicros);
+    } else {
+        choice.clock = std::make_unique<RealClock>();
+    }
+    std::string error;
+    if (options.frontEnd == "headless") {
+        makeHeadless(options, choice);
+    } else if (options.frontEnd == "sdl") {
+        choice.frontEnd = makeSdlFrontEnd(options, *choice.clock, error);
+        if (!choice.frontEnd) choice.error = "window front end: " + error;
+    } else if (options.frontEnd == "tty") {
+        choice.frontEnd = makeTtyFrontEnd(options, *choice.clock, error);
+        if (!choice.frontEnd) choice.error = "terminal front end: " + error;
+    } else if (options.frontEnd.empty()) {
+        std::string reasons;
+        if (environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY")) {
+            choice.frontEnd = makeSdlFrontEnd(options, *choice.clock, error);
+            if (!choice.frontEnd) reasons = "no window (" + error + ")";
+        } else {
+            reasons = "no window (DISPLAY and WAYLAND_DISPLAY are not set)";
+        }
+        if (!choice.frontEnd) {
+            if (::isatty(STDIN_FILENO)) {
+                error.clear();
+                choice.frontEnd = makeTtyFrontEnd(options, *choice.clock, error);
+                if (!choice.frontEnd) reasons += ", no terminal (" + error + ")";
+            } else {
+                reasons += ", no terminal (standard input is not one)";
+            }
+        }
+        if (!choice.frontEnd) {
+            choice.error = "cannot show the screen: " + reasons +
+                           "; use --frontend headless --script FILE to run without one";
+        }
+    } else {
+        choice.error = "unknown front end \"" + options.frontEnd + "\" (sdl, tty or headless)";
+    }
+    return choice;
+}
+
+}  // namespace trelvik
