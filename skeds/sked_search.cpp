@@ -1,0 +1,91 @@
+#include <cmath>
+#include <string>
+
+#include "setup/item_reader.h"
+#include "skeds/sked_fields.h"
+
+namespace trelvik {
+
+namespace {
+
+bool beginsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+double numericValue(const std::string& text) {
+    double value = 0.0;
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos || !leadingNumber(text.substr(first), value)) return 0.0;
+    return value;
+}
+
+bool countMatches(const SkedRecord& sked, SkedField field, const std::string& text) {
+    switch (field) {
+        case SkedField::DATE_TIME:
+            return beginsWith(sked.dateTime, text);
+        case SkedField::CALL:
+            return beginsWith(sked.call, text);
+        case SkedField::INFO:
+            return beginsWith(sked.info, text);
+        case SkedField::FREQ:
+            return sked.freq == text;
+        case SkedField::STR:
+            return sked.str == text;
+        case SkedField::SPEED:
+            return sked.speed == numericValue(text);
+        case SkedField::RXSP:
+            return sked.rxsp == numericValue(text);
+    }
+    return false;
+}
+
+bool findMatches(const SkedRecord& sked, SkedField field, const std::string& text) {
+    if (field == SkedField::FREQ) return sked.freq == text;
+    if (field == SkedField::DATE_TIME) return beginsWith(sked.dateTime, text);
+    return beginsWith(sked.call, text);
+}
+
+}  // namespace
+
+std::string nowKeyFrom(const std::string& dateString, const std::string& timeString) {
+    return dateString.substr(0, 2) + dateString.substr(3, 2) + "." + timeString.substr(0, 2) +
+           timeString.substr(3, 2);
+}
+
+int findNextSked(const SkedList& list, const std::string& nowKey, bool& comingUp) {
+    comingUp = false;
+    for (int position = 1; position <= list.count(); ++position) {
+        if (!(skedKey(list.skeds[static_cast<std::size_t>(position - 1)].dateTime) < nowKey)) {
+            comingUp = true;
+            return position;
+        }
+    }
+    return list.count();
+}
+
+int findSked(const SkedList& list, int current, SkedField field, const std::string& text) {
+    const int count = list.count();
+    if (count == 0) return 0;
+    for (int step = 1; step <= count; ++step) {
+        const int position = (current - 1 + step) % count + 1;
+        if (findMatches(list.skeds[static_cast<std::size_t>(position - 1)], field, text)) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+int countSkeds(const SkedList& list, SkedField field, const std::string& text) {
+    int matches = 0;
+    for (const SkedRecord& sked : list.skeds) {
+        if (countMatches(sked, field, text)) ++matches;
+    }
+    return matches;
+}
+
+int countPercentage(int matches, int count) {
+    if (count == 0) return 0;
+    return static_cast<int>(std::floor(static_cast<float>(matches) / count * 100.0f));
+}
+
+}  // namespace trelvik
