@@ -1,0 +1,391 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/clock.h"
+#include "platform/pc.h"
+#include "platform/sdl/picture_frame.h"
+#include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl_front_end.h"
+
+namespace trelvik {
+
+namespace {
+
+constexpr auto MIN_FRAME_INTERVAL = std::chrono::microseconds(1000000 / 60);
+constexpr auto BLINK_INTERVAL = std::chrono::milliseconds(270);
+constexpr auto EVENT_POLL_INTERVAL = std::chrono::milliseconds(4);
+constexpr int TEXT_MOUSE_PLANE_HEIGHT = 200;  // the driver's 8x8 cells in text mode
+
+bool anyBlinking(const Screen& screen) {
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int column = 1; column <= Screen::COLUMNS; ++column) {
+            if (screen.cell(row, column).foreground >= 16) return true;
+        }
+    }
+    return false;
+}
+
+int mouseButtonBits(Uint32 state) {
+    int bits = 0;
+    if ((state & SDL_BUTTON_LMASK) != 0) bits |= 1;
+    if ((state & SDL_BUTTON_RMASK) != 0) bits |= 2;
+    return bits;
+}
+
+}  // namespace
+
+SdlWindowFrontEnd::SdlWindowFrontEnd(Clock& clock) : clock_(clock) {
+    thread_ = std::thread([this] { run(); });
+    std::unique_lock<std::mutex> lock(mutex_);
+    answered_.wait(lock, [this] { return started_; });
+    if (!error_.empty()) {
+        lock.unlock();
+        thread_.join();
+    }
+}
+
+SdlWindowFrontEnd::~SdlWindowFrontEnd() {
+    stop();
+}
+
+void SdlWindowFrontEnd::stop() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+// --- window thread -------------------------------------------------------------------------
+
+bool SdlWindowFrontEnd::openWindow() {
+    // The program's own signal handlers stay (they drop the keying line).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("no display for the window: ") + SDL_GetError();
+        return false;
+    }
+    int scale = 2;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while (scale > 1 && (640 * scale > usable.w || 480 * scale > usable.h)) --scale;
+    }
+    window_ = SDL_CreateWindow("Trelvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        error_ = std::string("the window cannot be opened: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        error_ = std::string("the window cannot be drawn: ") + SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_Quit();
+        return false;
+    }
+    SDL_StartTextInput();
+    audio_ = std::make_unique<SdlAudio>();
+    if (!audio_->opened()) {
+        std::cerr << "trelvik: no audio device (" << audio_->problem()
+                  << "); running without sound\n";
+        audio_.reset();
+    }
+    return true;
+}
+
+void SdlWindowFrontEnd::closeWindow() {
+    audio_.reset();
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+void SdlWindowFrontEnd::run() {
+    const bool opened = openWindow();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        started_ = true;
+    }
+    answered_.notify_all();
+    if (!opened) return;
+
+    shown_ = std::make_unique<Screen>();
+    bool blinkOn = true;
+    bool dirty = true;
+    auto nextBlink = std::chrono::steady_clock::now() + BLINK_INTERVAL;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            handle(event);
+            if (event.type == SDL_WINDOWEVENT) dirty = true;
+        }
+        bool wantShot = false;
+        RgbImage* shotImage = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (stopping_) break;
+            if (pending_) {
+                shown_ = std::move(pending_);
+                dirty = true;
+            }
+            wantShot = screenshotWanted_;
+            shotImage = screenshotImage_;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextBlink) {
+            blinkOn = !blinkOn;
+            nextBlink = now + BLINK_INTERVAL;
+            if (anyBlinking(*shown_)) dirty = true;
+        }
+        if (wantShot) {
+            // Drawn again with blinking text shown, read back before it is presented.
+            draw(true);
+            const bool ok = readFrame(*shotImage);
+            SDL_RenderPresent(renderer_);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                screenshotWanted_ = false;
+                screenshotDone_ = true;
+                screenshotOk_ = ok;
+                ++framesDrawn_;
+            }
+            answered_.notify_all();
+            dirty = !blinkOn;
+        } else if (dirty) {
+            draw(blinkOn);
+            SDL_RenderPresent(renderer_);
+            dirty = false;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                ++framesDrawn_;
+            }
+            answered_.notify_all();
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait_for(lock, EVENT_POLL_INTERVAL,
+                       [this] { return stopping_ || pending_ || screenshotWanted_; });
+    }
+    closeWindow();
+}
+
+void SdlWindowFrontEnd::draw(bool blinkOn) {
+    const RgbImage image = renderScreen(*shown_, blinkOn);
+    if (texture_ == nullptr || textureWidth_ != image.width || textureHeight_ != image.height) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     image.width, image.height);
+        textureWidth_ = image.width;
+        textureHeight_ = image.height;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ == nullptr || image.pixels.empty()) return;
+    SDL_UpdateTexture(texture_, nullptr, image.pixels.data(),
+                      image.width * static_cast<int>(sizeof(std::uint32_t)));
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const FrameRect frame = fitPictureFrame(width, height);
+    const SDL_Rect target{frame.x, frame.y, frame.width, frame.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+bool SdlWindowFrontEnd::readFrame(RgbImage& image) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const FrameRect frame = fitPictureFrame(width, height);
+    image.width = frame.width;
+    image.height = frame.height;
+    image.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, 0);
+    const SDL_Rect area{frame.x, frame.y, frame.width, frame.height};
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                             frame.width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
+        return false;
+    }
+    for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
+    return true;
+}
+
+void SdlWindowFrontEnd::handle(const SDL_Event& event) {
+    std::vector<WindowInput> made;
+    switch (event.type) {
+        case SDL_QUIT: {
+            // Closing the window is Alt+X: the program ends the way it always does.
+            WindowInput input;
+            const SDL_Keymod mod = SDL_GetModState();
+            keyEventForName("Alt+X", (mod & KMOD_CAPS) != 0, (mod & KMOD_NUM) != 0, input.key);
+            made.push_back(std::move(input));
+            break;
+        }
+        case SDL_KEYDOWN: {
+            WindowInput input;
+            suppressText_ =
+                keyEventForSdlKey(event.key.keysym.sym, event.key.keysym.mod, input.key);
+            if (suppressText_) made.push_back(std::move(input));
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // The text of a key already taken as Alt+letter or Ctrl+letter is not typed again.
+            if (suppressText_) {
+                suppressText_ = false;
+                break;
+            }
+            for (KeyEvent& key : keyEventsForSdlText(event.text.text, SDL_GetModState())) {
+                WindowInput input;
+                input.key = std::move(key);
+                made.push_back(std::move(input));
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            mouseButtons_ = mouseButtonBits(event.motion.state);
+            pushMouse(event.motion.x, event.motion.y, false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                            : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                      : 0;
+            if (bit == 0) break;
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            mouseButtons_ = down ? (mouseButtons_ | bit) : (mouseButtons_ & ~bit);
+            pushMouse(event.button.x, event.button.y, down);
+            break;
+        }
+        default:
+            break;
+    }
+    if (made.empty()) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (WindowInput& input : made) input_.push_back(std::move(input));
+}
+
+void SdlWindowFrontEnd::pushMouse(int windowX, int windowY, bool press) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const FrameRect frame = fitPictureFrame(width, height);
+    const int planeHeight = shown_->isGraphics() ? shown_->pixelHeight() : TEXT_MOUSE_PLANE_HEIGHT;
+    const PlanePoint point =
+        planePointForWindow(frame, windowX, windowY, shown_->pixelWidth(), planeHeight);
+    WindowInput input;
+    input.kind = WindowInput::Kind::MOUSE;
+    input.x = point.x;
+    input.y = point.y;
+    input.buttons = mouseButtons_;
+    input.press = press;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    input_.push_back(std::move(input));
+}
+
+// --- program thread ------------------------------------------------------------------------
+
+void SdlWindowFrontEnd::pump(Pc& pc) {
+    // A frame skipped by the rate limit is copied here once it is due.
+    takeSnapshot(pc.screen, false);
+    // Held buttons stay down once a read has seen the press.
+    if (heldButtons_ != 0 && !pc.mouse.clickPending()) pc.mouse.setButtons(heldButtons_);
+    std::vector<WindowInput> taken;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        taken.swap(input_);
+    }
+    for (WindowInput& input : taken) {
+        if (input.kind == WindowInput::Kind::KEY) {
+            pc.keyboard.push(std::move(input.key));
+            continue;
+        }
+        heldButtons_ = input.buttons;
+        if (input.press) {
+            // Seen by at least one read even when the button is let go before the next poll.
+            pc.mouse.click(input.x, input.y, input.buttons);
+        } else {
+            pc.mouse.moveTo(input.x, input.y);
+            if (!pc.mouse.clickPending()) pc.mouse.setButtons(input.buttons);
+        }
+    }
+}
+
+void SdlWindowFrontEnd::present(const Screen& screen) {
+    takeSnapshot(screen, false);
+}
+
+void SdlWindowFrontEnd::takeSnapshot(const Screen& screen, bool force) {
+    if (copiedAny_ && screen.version() == copiedVersion_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && copiedAny_ && now - lastCopy_ < MIN_FRAME_INTERVAL) return;
+    auto copy = std::make_unique<Screen>(screen);
+    copiedVersion_ = screen.version();
+    copiedAny_ = true;
+    lastCopy_ = now;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = std::move(copy);
+    }
+    wake_.notify_all();
+}
+
+void SdlWindowFrontEnd::soundOn(double frequencyHz) {
+    if (audio_) audio_->schedule(clock_.steadyMicros(), frequencyHz);
+}
+
+void SdlWindowFrontEnd::soundOff() {
+    if (audio_) audio_->schedule(clock_.steadyMicros(), 0.0);
+}
+
+std::uint64_t SdlWindowFrontEnd::framesDrawn() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return framesDrawn_;
+}
+
+bool SdlWindowFrontEnd::screenshot(RgbImage& image) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!thread_.joinable() || stopping_) return false;
+    screenshotImage_ = &image;
+    screenshotWanted_ = true;
+    screenshotDone_ = false;
+    wake_.notify_all();
+    answered_.wait(lock, [this] { return screenshotDone_; });
+    screenshotImage_ = nullptr;
+    return screenshotOk_;
+}
+
+void SdlWindowFrontEnd::finish(const Screen& screen) {
+    if (finished_) return;
+    finished_ = true;
+    takeSnapshot(screen, true);
+    if (const char* path = std::getenv("TRELVIK_SDL_SCREENSHOT"); path != nullptr && *path != 0) {
+        RgbImage image;
+        if (!screenshot(image) || !writePng(path, image)) {
+            std::cerr << "trelvik: the window's screenshot could not be written to " << path
+                      << "\n";
+        }
+    }
+    stop();
+}
+
+std::unique_ptr<FrontEnd> makeSdlFrontEnd(const PlatformOptions&, Clock& clock,
+                                          std::string& error) {
+    auto frontEnd = std::make_unique<SdlWindowFrontEnd>(clock);
+    if (!frontEnd->error().empty()) {
+        error = frontEnd->error();
+        return nullptr;
+    }
+    return frontEnd;
+}
+
+}  // namespace trelvik

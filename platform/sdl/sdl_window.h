@@ -1,0 +1,114 @@
+#pragma once
+// The window front end. The window, its events and its drawing live on a thread of their own
+// that also created the window (as SDL requires); the program's thread only copies the Screen
+// into a snapshot (when it changed, at most 60 times a second) and takes the queued input.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/front_end.h"
+#include "platform/keyboard.h"
+#include "platform/render.h"
+#include "platform/screen.h"
+#include "platform/sdl/sdl_audio.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace trelvik {
+
+class Clock;
+
+// Input seen by the window thread, for the program's thread to take in pump().
+struct WindowInput {
+    enum class Kind { KEY, MOUSE };
+    Kind kind = Kind::KEY;
+    KeyEvent key;
+    int x = 0;  // mouse: the driver's plane
+    int y = 0;
+    int buttons = 0;     // mouse: the buttons held after this event
+    bool press = false;  // mouse: a button went down
+};
+
+class SdlWindowFrontEnd : public FrontEnd {
+  public:
+    // Starts the window thread; check error() afterwards (empty when the window is open).
+    explicit SdlWindowFrontEnd(Clock& clock);
+    ~SdlWindowFrontEnd() override;
+
+    const std::string& error() const { return error_; }
+
+    std::string name() const override { return "sdl"; }
+    void pump(Pc& pc) override;
+    void present(const Screen& screen) override;
+    void soundOn(double frequencyHz) override;
+    void soundOff() override;
+    bool graphicsAvailable() const override { return true; }
+    void finish(const Screen& screen) override;
+
+    // The picture as it is in the window now (the 4:3 frame, blinking text shown); false
+    // when the window is closed. Waits for the window thread.
+    bool screenshot(RgbImage& image);
+    // For tests: the audio of this window, null without a device.
+    SdlAudio* audio() { return audio_.get(); }
+    // For tests: the number of frames drawn so far.
+    std::uint64_t framesDrawn();
+
+  private:
+    void run();
+    bool openWindow();
+    void closeWindow();
+    void handle(const SDL_Event& event);
+    void pushMouse(int windowX, int windowY, bool press);
+    void draw(bool blinkOn);
+    bool readFrame(RgbImage& image);
+    void takeSnapshot(const Screen& screen, bool force);
+    void stop();
+
+    Clock& clock_;
+    std::string error_;
+    std::unique_ptr<SdlAudio> audio_;
+
+    // Program thread only.
+    std::uint64_t copiedVersion_ = 0;
+    bool copiedAny_ = false;
+    std::chrono::steady_clock::time_point lastCopy_{};
+    int heldButtons_ = 0;
+    bool finished_ = false;
+
+    // Shared, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable answered_;
+    std::unique_ptr<Screen> pending_;
+    std::vector<WindowInput> input_;
+    bool stopping_ = false;
+    bool started_ = false;
+    bool screenshotWanted_ = false;
+    bool screenshotDone_ = false;
+    bool screenshotOk_ = false;
+    RgbImage* screenshotImage_ = nullptr;
+    std::uint64_t framesDrawn_ = 0;
+
+    // Window thread only.
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    std::unique_ptr<Screen> shown_;
+    bool suppressText_ = false;
+    int mouseButtons_ = 0;
+
+    std::thread thread_;
+};
+
+}  // namespace trelvik
