@@ -57,6 +57,11 @@ std::optional<std::filesystem::path> matchPath(const std::filesystem::path& dir,
     return relative;
 }
 
+// A file being created is missing only when its folder is.
+int createError(int errnoValue) {
+    return errnoValue == ENOENT ? ERR_PATH_NOT_FOUND : classicErrorForErrno(errnoValue);
+}
+
 int writeAll(int fd, std::string_view contents) {
     if (injectedWriteErrno() != 0) return injectedWriteErrno();
     std::size_t done = 0;
@@ -123,7 +128,7 @@ int readWholeFile(const std::filesystem::path& path, std::string& contents) {
 int writeFileAtomically(const std::filesystem::path& path, std::string_view contents) {
     const std::filesystem::path temporary = path.string() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return classicErrorForErrno(errno);
+    if (fd < 0) return createError(errno);
     int error = writeAll(fd, contents);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
@@ -145,7 +150,7 @@ int writeFileAtomically(const std::filesystem::path& path, std::string_view cont
 
 int appendToFile(const std::filesystem::path& path, std::string_view contents) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return classicErrorForErrno(errno);
+    if (fd < 0) return createError(errno);
     int error = writeAll(fd, contents);
     if (::close(fd) != 0 && error == 0) error = errno;
     return error == 0 ? 0 : classicErrorForErrno(error);

@@ -1,0 +1,148 @@
+// A small program driven end to end by a headless script on the simulated clock.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "platform/program_exit.h"
+#include "platform/render.h"
+
+namespace trelvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t START = 1798113840LL * 1000000;  // 2026-12-24 12:04:00 UT
+
+struct Seen {
+    std::vector<std::string> keys;
+    std::vector<std::int64_t> keyTimes;
+    std::vector<MouseReading> clicks;
+    int f1Traps = 0;
+    bool ended = false;
+};
+
+// Prints what it reads, polls the mouse, keys the line once, ends by Alt+X.
+void runLoopProgram(Pc& pc, Seen& seen) {
+    pc.keyboard.onKeyTrap(1, [&] { ++seen.f1Traps; });
+    pc.keyboard.keyTrapOn(1);
+    pc.keyboard.defineKeyTrap(21, KEY_FLAG_ALT, 45);
+    pc.keyboard.onKeyTrap(21, [] { throw EndOfRun{}; });
+    pc.keyboard.keyTrapOn(21);
+    pc.screen.print("READY ");
+    try {
+        for (int turn = 0; turn < 10000000; ++turn) {
+            pc.service();
+            const std::string key = pc.keyboard.readKey();
+            const MouseReading mouse = pc.mouse.read();
+            if (mouse.buttons != 0) seen.clicks.push_back(mouse);
+            if (!key.empty()) {
+                seen.keys.push_back(key);
+                seen.keyTimes.push_back(pc.clock.utcMicros());
+                if (key == "\x1b") {
+                    KeyingLine& line = pc.keyingLine(COM1_ADDRESS);
+                    line.write(3);
+                    pc.clock.waitMicros(6000);
+                    line.write(0);
+                } else {
+                    pc.screen.print(key);
+                }
+            } else if (mouse.buttons == 0) {
+                pc.idle();
+            }
+        }
+    } catch (const EndOfRun&) {
+        seen.ended = true;
+    }
+}
+
+class HeadlessRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("trelvik-headless-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string read(const std::string& name) {
+        std::string text;
+        EXPECT_EQ(readWholeFile(dir_ / name, text), 0) << name;
+        return text;
+    }
+    fs::path dir_;
+};
+
+TEST_F(HeadlessRun, KeysClicksWaitsSnapshotsAndTheEnd) {
+    const std::string script =
+        "type AB\n"
+        "key F1\n"
+        "click 3 5\n"
+        "rclick 25 80\n"
+        "wait 2\n"
+        "snap middle\n"
+        "until 12:05:00\n"
+        "key Esc\n";
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript(script, steps, error)) << error;
+    SimulatedClock clock(START);
+    HeadlessFrontEnd frontEnd(steps, dir_.string(), &clock);
+    Seen seen;
+    {
+        Pc pc(clock, frontEnd);
+        runLoopProgram(pc, seen);
+        frontEnd.finish(pc.screen);
+    }
+    EXPECT_TRUE(seen.ended);
+    EXPECT_TRUE(frontEnd.endRequested());
+    EXPECT_TRUE(frontEnd.scriptDone());
+    ASSERT_EQ(seen.keys, (std::vector<std::string>{"A", "B", "\x1b"}));
+    EXPECT_EQ(seen.f1Traps, 1) << "the trapped F1 reached its handler, not readKey";
+    ASSERT_EQ(seen.clicks.size(), 2u) << "each click is seen by one read";
+    EXPECT_EQ(seen.clicks[0].buttons, 1);
+    EXPECT_EQ(seen.clicks[0].x, 36);  // centre of column 5 in 8-pixel cells
+    EXPECT_EQ(seen.clicks[0].y, 20);  // centre of row 3 in the text mode's 8x8 cells
+    EXPECT_EQ(seen.clicks[1].buttons, 2);
+    EXPECT_EQ(seen.clicks[1].x, 636);
+    EXPECT_EQ(seen.clicks[1].y, 196);
+    // Time passes only while a wait is pending, 1 ms per empty poll.
+    EXPECT_EQ(seen.keyTimes[0], START);
+    EXPECT_EQ(seen.keyTimes[2], START + 60000000) << "until 12:05:00 is reached exactly";
+    EXPECT_FALSE(clock.timePassing());
+
+    const std::string middle = read("middle.txt");
+    EXPECT_EQ(middle.substr(0, 8), "READY AB");
+    EXPECT_EQ(std::count(middle.begin(), middle.end(), '\n'), 25);
+    RgbImage image;
+    ASSERT_TRUE(readPng((dir_ / "middle.png").string(), image));
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(read("final.txt"), middle) << "Esc printed nothing";
+    EXPECT_TRUE(fs::exists(dir_ / "final.png"));
+    EXPECT_EQ(read("keying.tsv"), "60000000\t3\n60006000\t0\n");
+}
+
+TEST_F(HeadlessRun, RealClockWithoutKeyingWritesNoKeyingFile) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("key x\nwait 0.005\n", steps, error));
+    RealClock clock;
+    HeadlessFrontEnd frontEnd(steps, dir_.string(), nullptr);
+    Pc pc(clock, frontEnd);
+    Seen seen;
+    const std::int64_t started = clock.steadyMicros();
+    runLoopProgram(pc, seen);
+    frontEnd.finish(pc.screen);
+    EXPECT_TRUE(seen.ended);
+    EXPECT_EQ(seen.keys, std::vector<std::string>{"x"});
+    EXPECT_GE(clock.steadyMicros() - started, 5000) << "the wait took real time";
+    EXPECT_TRUE(fs::exists(dir_ / "final.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "keying.tsv"));
+}
+
+}  // namespace
+}  // namespace trelvik
