@@ -1,0 +1,141 @@
+#include "platform/pc.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/key_line_safety.h"
+
+namespace trelvik {
+namespace {
+
+// Counts what the Pc asks of its front end.
+class SpyFrontEnd : public FrontEnd {
+  public:
+    std::string name() const override { return "spy"; }
+    void pump(Pc& pc) override {
+        ++pumps;
+        if (pending) {
+            KeyEvent event;
+            keyEventForName("F2", false, false, event);
+            pc.keyboard.push(event);
+            pending = false;
+        }
+    }
+    void idle(Pc&) override { ++idles; }
+    void present(const Screen&) override { ++presents; }
+    int pumps = 0;
+    int idles = 0;
+    int presents = 0;
+    bool pending = false;
+};
+
+TEST(Pc, ServicePumpsPresentsChangesAndDispatchesTraps) {
+    SimulatedClock clock(0);
+    SpyFrontEnd frontEnd;
+    Pc pc(clock, frontEnd);
+    int traps = 0;
+    pc.keyboard.onKeyTrap(2, [&] { ++traps; });
+    pc.keyboard.keyTrapOn(2);
+    pc.service();
+    EXPECT_EQ(frontEnd.presents, 1) << "the first screen is presented";
+    pc.service();
+    EXPECT_EQ(frontEnd.presents, 1) << "an unchanged screen is not presented again";
+    pc.screen.print("X");
+    frontEnd.pending = true;
+    pc.service();
+    EXPECT_EQ(frontEnd.presents, 2);
+    EXPECT_EQ(traps, 1) << "the key pumped in is dispatched in the same turn";
+    EXPECT_EQ(frontEnd.pumps, 3);
+}
+
+TEST(Pc, NothingHappensInsideTheElementChain) {
+    SimulatedClock clock(0);
+    clock.letTimePass(true);
+    SpyFrontEnd frontEnd;
+    Pc pc(clock, frontEnd);
+    pc.setInElementChain(true);
+    pc.service();
+    pc.idle();
+    EXPECT_EQ(frontEnd.pumps, 0);
+    EXPECT_EQ(frontEnd.idles, 0);
+    EXPECT_EQ(clock.steadyMicros(), 0) << "no idle advance inside the chain";
+    pc.setInElementChain(false);
+    pc.idle();
+    EXPECT_EQ(frontEnd.idles, 1);
+    EXPECT_EQ(frontEnd.pumps, 1);
+    EXPECT_EQ(clock.steadyMicros(), 1000);
+}
+
+TEST(Pc, UnopenableSerialDeviceGivesALineThatSaysWhy) {
+    RealClock clock;
+    SpyFrontEnd frontEnd;
+    PlatformOptions options;
+    options.com2Device = "/dev/trelvik-no-such-port";
+    Pc pc(clock, frontEnd, options);
+    EXPECT_EQ(pc.keyingLineProblem(COM2_ADDRESS), "") << "not opened yet";
+    KeyingLine& line = pc.keyingLine(COM2_ADDRESS);
+    line.write(3);
+    EXPECT_EQ(line.lastValue(), 0);
+    EXPECT_NE(pc.keyingLineProblem(COM2_ADDRESS).find("/dev/trelvik-no-such-port"),
+              std::string::npos);
+    EXPECT_EQ(&pc.keyingLine(COM2_ADDRESS), &line) << "opened once";
+    EXPECT_NE(pc.keyingLine(1234).failure(), "");
+}
+
+TEST(Pc, HeadlessSimulatedRunsRecordTheLineAndForceItUp) {
+    SimulatedClock clock(0);
+    HeadlessFrontEnd frontEnd({}, ".", &clock);
+    Pc pc(clock, frontEnd);
+    auto* recording = dynamic_cast<RecordingKeyingLine*>(&pc.keyingLine(COM1_ADDRESS));
+    ASSERT_NE(recording, nullptr);
+    recording->write(3);
+    clock.waitMicros(500);
+    pc.forceKeyUp();
+    ASSERT_EQ(recording->edges().size(), 2u);
+    EXPECT_EQ(recording->edges()[1].micros, 500);
+    EXPECT_EQ(recording->edges()[1].value, 0);
+    pc.forceKeyUp();
+    EXPECT_EQ(recording->edges().size(), 2u) << "a line already up gets no extra edge";
+}
+
+TEST(Pc, AudioKeyingSoundsASidetone) {
+    struct Tone : SpyFrontEnd {
+        void soundOn(double hz) override { sounds.push_back(hz); }
+        void soundOff() override { sounds.push_back(0.0); }
+        std::vector<double> sounds;
+    } frontEnd;
+    RealClock clock;
+    PlatformOptions options;
+    options.keying = {"audio:800"};
+    Pc pc(clock, frontEnd, options);
+    KeyingLine& line = pc.keyingLine(COM1_ADDRESS);
+    line.write(3);
+    line.write(3);
+    line.write(0);
+    EXPECT_EQ(frontEnd.sounds, (std::vector<double>{800.0, 0.0}));
+    EXPECT_EQ(line.failure(), "");
+}
+
+TEST(KeyLineSafety, SignalEndsTheProcessByItsDefaultAction) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGTERM, SIG_DFL);
+        installKeyLineSignalHandlers();
+        ::raise(SIGTERM);
+        ::_exit(0);  // not reached when the handler re-raised
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+}  // namespace
+}  // namespace trelvik
