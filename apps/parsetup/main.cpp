@@ -1,0 +1,52 @@
+// parsetup: the setup program that writes the station parameter file SETUP.PAR in the
+// current folder.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "platform/options.h"
+#include "platform/pc.h"
+#include "platform/program_exit.h"
+#include "platform/select/front_end_choice.h"
+#include "setup/parsetup_program.h"
+
+int main(int argc, char** argv) {
+    using namespace trelvik;
+    PlatformOptions options;
+    std::string error;
+    if (!parsePlatformOptions(argc, argv, options, error)) {
+        std::cerr << "parsetup: " << error << "\n" << platformOptionsHelp("parsetup");
+        return 2;
+    }
+    if (options.help) {
+        std::cout << platformOptionsHelp("parsetup");
+        return 0;
+    }
+    FrontEndChoice choice = makeFrontEnd(options);
+    if (!choice.frontEnd || !choice.clock) {
+        std::cerr << "parsetup: " << choice.error << "\n";
+        return 2;
+    }
+    int exitCode = 0;
+    std::string failure;
+    {
+        Pc pc(*choice.clock, *choice.frontEnd, options);
+        try {
+            runSetupProgram(pc);
+        } catch (const EndAtOnce&) {
+            exitCode = 1;
+            failure = "UNRECOVERABLE ERROR!";
+        } catch (const ProgramExit&) {
+        } catch (const std::exception& e) {
+            exitCode = 1;
+            failure = e.what();
+        }
+        pc.forceKeyUp();
+        choice.frontEnd->finish(pc.screen);
+    }
+    // The window or terminal is gone now; the reason stays readable on the console.
+    if (!failure.empty()) std::cerr << "parsetup: " << failure << "\n";
+    return exitCode;
+}

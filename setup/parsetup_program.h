@@ -1,0 +1,39 @@
+#pragma once
+// The setup program: its screen and main loop, then the speed test, the display check, the
+// save with its retries and the closing screen. It always ends by throwing a ProgramExit:
+// EndOfRun after the closing key (or when the input has ended), EndAtOnce after an
+// unrecoverable error.
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/pc.h"
+#include "setup/parsetup_console.h"
+#include "setup/parsetup_speed_test.h"
+#include "setup/parsetup_state.h"
+
+namespace trelvik {
+
+struct SetupEnvironment {
+    std::filesystem::path dir = ".";  // the station folder
+    SpeedTestMachine machine;
+    // Writes the station file; returns 0 or the classic error number.
+    std::function<int(const StationParameters&, const std::filesystem::path&)> writeStationFile;
+};
+
+// Start-up: the file read (defaults when missing or short) and the screen.
+void startSetupProgram(SetupConsole& console, SetupProgramState& state,
+                       const SetupEnvironment& environment);
+// Item selection, help and field entry until "Save settings and exit".
+void runSetupMainLoop(SetupConsole& console, SetupProgramState& state);
+// The speed index, the display class, the file written, the closing screen and key.
+void saveAndExit(SetupConsole& console, SetupProgramState& state,
+                 const SetupEnvironment& environment);
+
+// The whole program.
+[[noreturn]] void runSetupProgram(Pc& pc, const SetupEnvironment& environment = {});
+
+// Clears the screen, shows "UNRECOVERABLE ERROR!" and ends the program.
+[[noreturn]] void unrecoverableSetupError(SetupConsole& console);
+
+}  // namespace trelvik
