@@ -233,9 +233,11 @@ void SdlWindowFrontEnd::handle(const SDL_Event& event) {
         }
         case SDL_KEYDOWN: {
             WindowInput input;
-            suppressText_ =
-                keyEventForSdlKey(event.key.keysym.sym, event.key.keysym.mod, input.key);
-            if (suppressText_) made.push_back(std::move(input));
+            const SDL_Keycode sym = event.key.keysym.sym;
+            const bool taken = keyEventForSdlKey(sym, event.key.keysym.mod, input.key);
+            // Alt+letter and Ctrl+letter may still send their letter as text.
+            suppressText_ = taken && sym >= ' ' && sym < 127;
+            if (taken) made.push_back(std::move(input));
             break;
         }
         case SDL_TEXTINPUT: {
