@@ -91,7 +91,7 @@ SerialKeyingLine::SerialKeyingLine(const std::string& device) : device_(device) 
         fail(errno);
         return;
     }
-    settings.c_cflag |= HUPCL | CLOCAL;
+    settings.c_cflag |= HUPCL;
     if (::tcsetattr(fd_, TCSANOW, &settings) != 0) {
         fail(errno);
         return;
