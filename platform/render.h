@@ -24,7 +24,9 @@ struct RgbImage {
     int height = 0;
     std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
 };
-// blinkOn: whether blinking text is shown in this frame.
+// blinkOn: whether blinking text is shown in this frame; in text mode a visible cursor is an
+// underline in its cell's foreground, shown with the blinking text. Graphics modes render the
+// pixel plane (640x350 or 640x200) through the palette.
 RgbImage renderScreen(const Screen& screen, bool blinkOn = true);
 bool writePng(const std::string& path, const RgbImage& image);
 bool readPng(const std::string& path, RgbImage& image);
