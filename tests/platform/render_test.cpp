@@ -96,6 +96,11 @@ TEST(RenderScreen, TextModeCellsWithBlinkAndPalette) {
     EXPECT_EQ(on.pixels[3 * 640 + 3], 0xFF5555u);
     EXPECT_EQ(off.pixels[3 * 640 + 3], 0x0000AAu);   // hidden: the background shows
     EXPECT_EQ(off.pixels[3 * 640 + 11], 0xAAAAAAu);  // not blinking
+    // A visible cursor is an underline in the cell's colour, shown with the blinking text.
+    screen.locate(1, 5);
+    screen.setCursorVisible(true);
+    EXPECT_EQ(renderScreen(screen, true).pixels[13 * 640 + 4 * 8], 0xAAAAAAu);
+    EXPECT_EQ(renderScreen(screen, false).pixels[13 * 640 + 4 * 8], 0x000000u);
     screen.setPaletteEntry(7, 4);
     EXPECT_EQ(renderScreen(screen).pixels[3 * 640 + 11], 0xAA0000u);
 }
