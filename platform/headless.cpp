@@ -223,7 +223,8 @@ void HeadlessFrontEnd::idle(Pc& pc) {
     SimulatedClock* simulated =
         clock_ != nullptr ? clock_ : dynamic_cast<SimulatedClock*>(&pc.clock);
     if (waiting_) {
-        if (pc.clock.utcMicros() < waitUntilUtc_) {
+        const std::int64_t now = waitOnSteady_ ? pc.clock.steadyMicros() : pc.clock.utcMicros();
+        if (now < waitUntilUtc_) {
             if (simulated != nullptr) simulated->letTimePass(true);
             return;
         }
@@ -260,8 +261,10 @@ void HeadlessFrontEnd::idle(Pc& pc) {
                 return;
             }
             case ScriptStep::Kind::WAIT:
+                // Program time: setting the clock meanwhile does not shorten it.
                 waiting_ = true;
-                waitUntilUtc_ = pc.clock.utcMicros() + step.micros;
+                waitOnSteady_ = true;
+                waitUntilUtc_ = pc.clock.steadyMicros() + step.micros;
                 if (simulated != nullptr) simulated->letTimePass(true);
                 return;
             case ScriptStep::Kind::UNTIL: {
@@ -273,6 +276,7 @@ void HeadlessFrontEnd::idle(Pc& pc) {
                 if (target < now && now - target > MICROS_PER_DAY / 2) target += MICROS_PER_DAY;
                 if (target <= now) continue;
                 waiting_ = true;
+                waitOnSteady_ = false;
                 waitUntilUtc_ = target;
                 if (simulated != nullptr) simulated->letTimePass(true);
                 return;

@@ -51,6 +51,7 @@ class HeadlessFrontEnd : public FrontEnd {
     const RecordingKeyingLine* keyingLine_ = nullptr;
     std::vector<KeyingEdge> keptEdges_;
     bool keyingUsed_ = false;
+    bool waitOnSteady_ = false;  // wait counts program time, until the time of day
     int clickTurns_ = 0;
     long turnsAfterEnd_ = 0;
 

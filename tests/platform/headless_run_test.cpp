@@ -126,6 +126,31 @@ TEST_F(HeadlessRun, KeysClicksWaitsSnapshotsAndTheEnd) {
     EXPECT_EQ(read("keying.tsv"), "60000000\t3\n60006000\t0\n");
 }
 
+TEST_F(HeadlessRun, WaitCountsProgramTimeWhenTheClockIsSetMeanwhile) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("wait 10\nkey a\nuntil 00:00:30\nkey b\n", steps, error));
+    SimulatedClock clock(START);
+    HeadlessFrontEnd frontEnd(steps, dir_.string(), &clock);
+    Pc pc(clock, frontEnd);
+    pc.idle();  // takes the wait
+    clock.setTimeOfDay(0, 0, 0);
+    auto nextKey = [&] {
+        std::string key;
+        for (int turn = 0; turn < 100000 && key.empty(); ++turn) {
+            key = pc.keyboard.readKey();
+            if (key.empty()) pc.idle();
+        }
+        return key;
+    };
+    EXPECT_EQ(nextKey(), "a");
+    EXPECT_EQ(clock.steadyMicros(), 10000000);
+    // The clock was set 1 ms into the wait, at the first empty poll.
+    EXPECT_EQ(clock.utcMicros(), START - 43440000000LL + 9999000);
+    EXPECT_EQ(nextKey(), "b");
+    EXPECT_EQ(clock.timeString(), "00:00:30") << "until follows the time of day";
+}
+
 TEST_F(HeadlessRun, RealClockWithoutKeyingWritesNoKeyingFile) {
     std::vector<ScriptStep> steps;
     std::string error;
