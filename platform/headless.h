@@ -1,6 +1,16 @@
 #pragma once
 // The headless front end: input from a script, time from the simulated clock, snapshots to
-// a folder. See the README's "Headless scripts" for the language.
+// a folder. One command a line; "#" at the start or after a blank begins a comment:
+//   key NAME [caps] [num]   a named key (Enter, F1, Alt+X, Ctrl+T, a single character, ...)
+//   type TEXT               every character after the first blank, one press each
+//   click ROW COL           left press seen by one mouse read, at the centre of that cell
+//   rclick ROW COL          the same with the right button
+//   wait SECONDS            let that much program time pass
+//   until HH:MM:SS          let time pass until that UT time of day (one just passed, less
+//                           than 12 hours ago, counts as reached)
+//   snap NAME               DIR/NAME.txt and DIR/NAME.png of the screen now
+// Each input is taken when the program next polls and finds nothing; after the last step
+// the program is ended as by Alt+X. finish() writes final.txt, final.png and keying.tsv.
 
 #include <cstdint>
 #include <string>
