@@ -1,0 +1,130 @@
+#include "platform/tty/terminal_picture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/render.h"
+
+namespace trelvik {
+
+namespace {
+
+// The default palette: the EGA colours of the 16 text colours.
+constexpr std::array<int, 16> DEFAULT_PALETTE = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                 56, 57, 58, 59, 60, 61, 62, 63};
+
+// Quadrant characters by mask: 1 upper left, 2 upper right, 4 lower left, 8 lower right.
+constexpr std::array<char32_t, 16> QUADRANTS = {
+    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
+};
+
+char32_t decodeUtf8(std::string_view text) {
+    if (text.empty()) return U' ';
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return lead;
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t value = lead & (0x3F >> more);
+    for (int i = 1; i <= more && i < static_cast<int>(text.size()); ++i) {
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
+    return value;
+}
+
+bool blank(std::uint8_t character) {
+    return character == ' ' || character == 0 || character == 255;
+}
+
+// One cell of a graphics screen as a quadrant block: the cell's most common colour is the
+// background; a quadrant with any pixel of another colour is set, so thin lines stay visible.
+TerminalCell blockCell(const Screen& screen, const std::array<int, 16>& colours, int row,
+                       int column) {
+    const int cellHeight = screen.cellHeight();
+    const int x0 = (column - 1) * 8;
+    const int y0 = (row - 1) * cellHeight;
+    std::array<int, 16> cellCount{};
+    std::array<std::array<int, 16>, 4> quadrantCount{};
+    for (int dy = 0; dy < cellHeight; ++dy) {
+        for (int dx = 0; dx < 8; ++dx) {
+            const int colour = colours[screen.pixel(x0 + dx, y0 + dy) & 15];
+            const int quadrant = (dx < 4 ? 0 : 1) + (dy < (cellHeight + 1) / 2 ? 0 : 2);
+            ++cellCount[colour];
+            ++quadrantCount[quadrant][colour];
+        }
+    }
+    TerminalCell cell;
+    cell.background =
+        static_cast<int>(std::max_element(cellCount.begin(), cellCount.end()) - cellCount.begin());
+    // The foreground: the most common colour that is not the background.
+    int foreground = -1;
+    for (int colour = 0; colour < 16; ++colour) {
+        if (colour == cell.background || cellCount[colour] == 0) continue;
+        if (foreground < 0 || cellCount[colour] > cellCount[foreground]) foreground = colour;
+    }
+    if (foreground < 0) {
+        cell.foreground = cell.background;
+        return cell;
+    }
+    int mask = 0;
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        if (quadrantCount[quadrant][cell.background] < 4 * ((cellHeight + 1) / 2)) {
+            mask |= 1 << quadrant;
+        }
+    }
+    cell.glyph = QUADRANTS[mask];
+    cell.foreground = foreground;
+    return cell;
+}
+
+}  // namespace
+
+int nearestTextColour(int egaColour) {
+    const std::uint32_t rgb = egaColourRgb(egaColour);
+    int best = 0;
+    long bestDistance = -1;
+    for (int colour = 0; colour < 16; ++colour) {
+        const std::uint32_t other = egaColourRgb(DEFAULT_PALETTE[colour]);
+        long distance = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const long d = static_cast<long>((rgb >> shift) & 0xFF) -
+                           static_cast<long>((other >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = colour;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+TerminalPicture terminalPicture(const Screen& screen) {
+    std::array<int, 16> colours{};
+    for (int i = 0; i < 16; ++i) colours[i] = nearestTextColour(screen.paletteEntry(i));
+    TerminalPicture picture{};
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int column = 1; column <= Screen::COLUMNS; ++column) {
+            const Cell& source = screen.cell(row, column);
+            TerminalCell& cell = picture[(row - 1) * Screen::COLUMNS + (column - 1)];
+            if (screen.isGraphics() && blank(source.character)) {
+                cell = blockCell(screen, colours, row, column);
+                continue;
+            }
+            cell.glyph = decodeUtf8(cp437ToUtf8(source.character));
+            cell.foreground = colours[source.foreground & 15];
+            cell.background = colours[source.background & 15];
+            if (screen.isGraphics()) {
+                // Text over a picture: behind it the picture's own colour, as on the screen.
+                const int under = blockCell(screen, colours, row, column).background;
+                if (under != cell.foreground) cell.background = under;
+            } else {
+                cell.blink = source.foreground >= 16;
+            }
+        }
+    }
+    return picture;
+}
+
+}  // namespace trelvik
