@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,8 +25,16 @@ struct OutOfKeys : std::runtime_error {
 class ScriptedFrontEnd : public FrontEnd {
   public:
     std::string name() const override { return "test"; }
+    // With no key waiting, the next later action (a key, a click) is given, one per poll.
     void idle(Pc& pc) override {
         if (!pc.keyboard.empty()) return;
+        if (!later.empty()) {
+            std::function<void(Pc&)> action = std::move(later.front());
+            later.pop_front();
+            emptyPolls = 0;
+            action(pc);
+            return;
+        }
         if (++emptyPolls > patience) throw OutOfKeys();
     }
     void soundOn(double frequencyHz) override { tones.push_back(frequencyHz); }
@@ -33,6 +43,7 @@ class ScriptedFrontEnd : public FrontEnd {
         for (double hz : tones) count += hz == 800.0 ? 1 : 0;
         return count;
     }
+    std::deque<std::function<void(Pc&)>> later;
     int emptyPolls = 0;
     int patience = 50;
     std::vector<double> tones;
@@ -51,6 +62,24 @@ struct PcFixture {
     }
     void type(const std::string& text) {
         for (char c : text) press(std::string(1, c));
+    }
+    // Given when the program next polls and finds nothing waiting.
+    void thenPress(const std::string& name, bool caps = false, bool num = false) {
+        frontEnd.later.push_back([name, caps, num](Pc& p) {
+            KeyEvent event;
+            ASSERT_TRUE(keyEventForName(name, caps, num, event)) << name;
+            p.keyboard.push(event);
+        });
+    }
+    void thenType(const std::string& text) {
+        for (char c : text) thenPress(std::string(1, c));
+    }
+    // A left click at a text cell of the current mode.
+    void thenClick(int row, int column) {
+        frontEnd.later.push_back([row, column](Pc& p) {
+            int cellHeight = p.screen.isGraphics() ? 14 : 8;
+            p.mouse.click((column - 1) * 8 + 4, (row - 1) * cellHeight + 3, 1);
+        });
     }
     void pushByte(unsigned char code) {
         KeyEvent event;

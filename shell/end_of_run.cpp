@@ -1,0 +1,43 @@
+#include "shell/end_of_run.h"
+
+#include "platform/program_exit.h"
+#include "shell/console.h"
+#include "shell/run_state.h"
+
+namespace trelvik {
+
+std::string closingLine(const std::string& timeString) {
+    return "    Trelvik terminated @ " + timeString + ", bye...";
+}
+
+void endOfRun(ShellContext& shell) {
+    Console& console = shell.console;
+    Pc& pc = console.pc();
+    // A second Alt+X during the closing steps must not write the log line twice.
+    for (int trap = TRAP_ALT_X_FIRST; trap < TRAP_ALT_X_FIRST + 4; ++trap) {
+        pc.keyboard.keyTrapOff(trap);
+    }
+    console.mouseHide();
+    if (shell.hooks.keyUp) shell.hooks.keyUp();
+    pc.forceKeyUp();
+    console.clearScreen();
+    if (shell.hooks.writeEndOfRunLog) shell.hooks.writeEndOfRunLog();
+    console.playTune(CLOSING_TUNE);
+    if (shell.run.station.displayType == "VGA") {
+        console.setGraphicsMode();
+        pc.screen.resetPalette();
+        console.setColour(3, 0);
+        console.clearScreen();
+    }
+    console.setTextMode();
+    console.setColour(7, 0);
+    console.clearScreen();
+    console.print(closingLine(console.timeString()));
+    throw EndOfRun();
+}
+
+void restartProgram() {
+    throw RestartProgram();
+}
+
+}  // namespace trelvik
