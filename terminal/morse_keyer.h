@@ -60,6 +60,9 @@ class MorseKeyer {
     // Forces the line up and ends the chain.
     void forceKeyUp();
 
+    // Whether gap work (a mouse poll) fits before the next edge.
+    bool gapHasRoom() const { return !timeline_.running() || fits(); }
+
     // Microseconds an entry turn with trap dispatch is expected to need (the largest recent
     // one); a turn is given only when this fits before the next edge.
     std::int64_t serviceEstimateMicros() const { return serviceEstimate_; }

@@ -1,0 +1,119 @@
+#pragma once
+// The terminal while it runs: the control loops of the period clock, the operating screen, the
+// polled operator entries and the key handlers, around one keyer. One instance per entry into
+// the terminal; its records live in TerminalRecords.
+
+#include <cstdint>
+#include <string>
+
+#include "terminal/morse_keyer.h"
+#include "terminal/run_terminal.h"
+
+namespace trelvik {
+
+class Pc;
+
+class OperatingTerminal : public KeyerService {
+  public:
+    explicit OperatingTerminal(TerminalContext& context);
+    OperatingTerminal(const OperatingTerminal&) = delete;
+    OperatingTerminal& operator=(const OperatingTerminal&) = delete;
+
+    [[noreturn]] void run();
+
+    // KeyerService: the keyer's gaps.
+    bool entryActive(bool timeEntryToo) override;
+    void entryTurn(bool timeEntryToo) override;
+    bool periodEndTest() override;
+
+  private:
+    // Which loop runs: decides what F8 and clicks do.
+    enum class Loop { START_QUESTION, IDLE, WAITING, RECEIVE, TRANSMIT };
+    enum class Next { WAIT, RECEIVE, TRANSMIT_NEW, TRANSMIT_NO_ID, TRANSMIT_KEEP };
+
+    // sequencer.cpp
+    void startTerminal();
+    void askStartQuestion();
+    void selectFirstMessage();
+    Next waitingLoop();
+    Next receivePeriod();
+    Next transmitPeriod(Next how);
+    Next endTransmitPeriod();
+    void updateClockCode();
+    void drawProgressBar();
+    void clearProgressBar();
+    void soundAlarm();
+    void skedStartWait();
+    void refreshOnSecond(const std::string& time, bool alsoSecond20);
+
+    // operating_screen.cpp
+    void drawOperatingScreen();
+    void showOperatingValues();
+    void showPhaseLabel();
+    void showMessageLine();
+    void highlightKeyLabel();
+    void showBanner();
+    void drawVgaFrame();
+    void drawStarField();
+    void printAt(int row, int column, const std::string& text, int colour);
+    void showKeyingProblem();
+    void showPhasePrompt();
+    void applyBackgroundColour();
+
+    // path_summary.cpp
+    void refreshPathSummary();
+    void showPathValues();
+    void lightRefresh();
+    void clearPartnerData();
+
+    // operator_entries.cpp
+    void openEntry(std::int16_t fieldNumber);
+    void fieldEditorTurn();
+    void completeEntry();
+    void completeReceivedText();
+    void finishEntry();
+    void showReceivedLines();
+    void openTimeEntry();
+    void timeEditorTurn();
+    void serviceEntries();
+
+    // key_handlers.cpp
+    void installKeyHandlers();
+    void installReceiveHandlers();
+    void chooseMessage(int key);
+    void completeMessageEntry();
+    void setMessage(const std::string& message);
+    void onF8();
+    [[noreturn]] void restart();
+    void openSkedEditor();
+    void pollOperatorInput();
+    void handleClick();
+    void setFunctionTraps(bool on);
+    void changeBackground(int step);
+    bool partnerKnown() const;
+
+    TerminalContext& context_;
+    Console& console_;
+    Pc& pc_;
+    StationParameters& station_;
+    TerminalRecords& records_;
+    TerminalState& state_;
+    TerminalRunValues& run_;
+    PropagationState& propagation_;
+    MorseKeyer keyer_;
+
+    Loop loop_ = Loop::START_QUESTION;
+    bool vga_ = true;
+    bool f8Request_ = false;
+    bool skedEditorRequest_ = false;
+    bool timeEntryRequest_ = false;
+    bool receivedEntryRequest_ = false;
+    float startQuestionCounter_ = 0.0f;
+    float lastBarFraction_ = -1.0f;
+    std::string lastRefreshTime_;
+    std::string lastSecondShown_;
+    bool keyingProblemShown_ = false;
+    float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
+};
+
+}  // namespace trelvik

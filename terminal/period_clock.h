@@ -1,0 +1,33 @@
+#pragma once
+// The period clock on the PC's UT time: clock codes, period boundaries and end windows, the
+// date of tomorrow, the alarm time before a sked start and the QRT window.
+
+#include <cstdint>
+#include <string>
+
+namespace trelvik {
+
+// The seconds SS for 15-second periods (code 0), else the last minute digit * 100 + SS.
+std::int16_t clockCodeOf(const std::string& timeString, std::int16_t periodCode);
+bool isPeriodBoundary(std::int16_t clockCode, std::int16_t periodCode);
+// Seconds 1 to 4 after a boundary.
+bool inPeriodEndWindow(std::int16_t clockCode, std::int16_t periodCode);
+
+bool isLeapYear(int year);
+// "MM-DD-YYYY" of the day after; months with their real lengths.
+std::string tomorrowOf(const std::string& dateString);
+
+// Seconds since midnight of "HH:MM:SS"; -1 when it is not such a time.
+int secondsOfTime(const std::string& timeString);
+// Five minutes before the sked start, as "HH:MM:SS" (hours and minutes truncated, the start's
+// seconds kept).
+std::string alarmTimeFor(const std::string& skedStartTime);
+// Whether now lies in the 11 minutes after the QRT time (exclusive at both ends), across
+// midnight too.
+bool qrtTimeReached(const std::string& now, const std::string& qrtTime);
+
+// A time the operator entered: eight characters "HH:MM:SS" with hours to 23 and minutes and
+// seconds to 59.
+bool validTimeText(const std::string& text);
+
+}  // namespace trelvik

@@ -1,0 +1,37 @@
+#include "terminal/run_terminal.h"
+
+#include "platform/pc.h"
+#include "shell/console.h"
+#include "terminal/operating_terminal.h"
+#include "terminal/starting_parameters.h"
+
+namespace trelvik {
+
+OperatingTerminal::OperatingTerminal(TerminalContext& context)
+    : context_(context),
+      console_(context.console),
+      pc_(context.console.pc()),
+      station_(context.station),
+      records_(context.terminal),
+      state_(context.terminal.state),
+      run_(context.terminal.run),
+      propagation_(context.propagation),
+      keyer_(context.console.pc(), context.terminal.timing, context.terminal.machineClass,
+             context.station) {
+    keyer_.setService(this);
+}
+
+[[noreturn]] void runTerminal(TerminalContext& context) {
+    Pc& pc = context.console.pc();
+    try {
+        runStartingParameters(context);
+        OperatingTerminal terminal(context);
+        terminal.run();
+    } catch (...) {
+        pc.forceKeyUp();
+        pc.setInElementChain(false);
+        throw;
+    }
+}
+
+}  // namespace trelvik

@@ -1,0 +1,432 @@
+// The period clock and the automatic sequencer: the start of the terminal, the start
+// question, the waiting phase with the sked alarm, and the receive and transmit periods on the
+// clock's period boundaries.
+
+#include <cmath>
+
+#include "platform/pc.h"
+#include "platform/program_exit.h"
+#include "shell/console.h"
+#include "terminal/messages.h"
+#include "terminal/morse_table.h"
+#include "terminal/operating_terminal.h"
+#include "terminal/period_clock.h"
+#include "terminal/qso_log.h"
+
+namespace trelvik {
+
+namespace {
+
+constexpr float START_QUESTION_BEEP_COUNT = 50000000.0f;
+constexpr float LATE_TIMER = 86390.0f;
+constexpr std::int16_t PERIOD_NUMBER_WRAP = 30000;
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+void countPeriod(std::int16_t& periodNumber) {
+    periodNumber =
+        periodNumber >= PERIOD_NUMBER_WRAP ? 1 : static_cast<std::int16_t>(periodNumber + 1);
+}
+
+}  // namespace
+
+[[noreturn]] void OperatingTerminal::run() {
+    startTerminal();
+    Next next = waitingLoop();
+    for (;;) {
+        switch (next) {
+            case Next::WAIT:
+                next = waitingLoop();
+                break;
+            case Next::RECEIVE:
+                next = receivePeriod();
+                break;
+            case Next::TRANSMIT_NEW:
+            case Next::TRANSMIT_NO_ID:
+            case Next::TRANSMIT_KEEP:
+                next = transmitPeriod(next);
+                break;
+        }
+    }
+}
+
+void OperatingTerminal::startTerminal() {
+    // The sked start is meant for today when it is still to come, else for tomorrow.
+    if (!run_.skedStartTime.empty()) {
+        const std::string now = console_.timeString();
+        const std::string today = console_.dateString();
+        run_.skedStartDate = now <= run_.skedStartTime ? today : tomorrowOf(today);
+    }
+    vga_ = station_.displayType == "VGA";
+    defineProgramKeyTraps(pc_.keyboard);
+    computeKeyingTiming(records_.timing, station_.msSpeedLpm, station_.cwIdSpeedLpm,
+                        station_.speedIndex);
+
+    // Finnish stations may not transmit without identification.
+    if (run_.runIdCall == "-") {
+        const std::string prefix = run_.runMyCall.substr(0, 2);
+        if (prefix == "OH" || prefix == "oh" || prefix == "OJ" || prefix == "oj") {
+            console_.setColour(7, 0);
+            console_.clearScreen();
+            console_.print(" NO ID = EI SALLITTU TOIMINTO SUOMESSA! (RAM 6.15 b)", true);
+            console_.print("", true);
+            console_.print(
+                " Nopeussuositus maksimi 80mki/min saatu THK:lta (Ruskalo) puhelimitse "
+                "02-02-1993",
+                true);
+            console_.waitKeyOrClick();
+            throw RestartProgram{};
+        }
+    }
+    state_.idText = run_.runIdCall == "-" ? std::string() : "DE " + run_.runIdCall;
+
+    state_.phase = PHASE_IDLE;
+    records_.timing.letterGapFactor = 1.7f;
+    makeMessageBlocks(state_, run_.runMyCall, station_.latitudeDeg, station_.longitudeDeg);
+    applyBackgroundColour();
+    drawOperatingScreen();
+    showOperatingValues();
+    askStartQuestion();
+    installKeyHandlers();
+
+    if (!state_.skedInfoLine.empty()) {
+        setPartnerCall(state_, state_.partnerCall, run_.runMyCall);
+        setMessage(callsMessage(state_, run_.runMyCall));
+        showMessageLine();
+    } else {
+        selectFirstMessage();
+    }
+    installKeyHandlers();
+    state_.phase = PHASE_WAITING;
+}
+
+void OperatingTerminal::askStartQuestion() {
+    loop_ = Loop::START_QUESTION;
+    for (;;) {
+        printAt(3, 11, "DO I START? (Y/*)                        ", 14);
+        if (state_.skedInfoLine.empty()) {
+            printAt(4, 11, "or hit S key to get sked from sked editor!", 14);
+        }
+        std::string answer;
+        while (answer.empty()) {
+            startQuestionCounter_ += records_.timing.idDotLoops;
+            if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
+                console_.beep();
+                startQuestionCounter_ = 0.0f;
+            }
+            if (vga_) {
+                console_.pollMouseVga();
+            } else {
+                console_.pollMouseText();
+            }
+            const MouseState& mouse = console_.mouse;
+            if (mouse.mouseButton == 1) {
+                if (mouse.mouseRow == 3 && mouse.mouseColumn == 24) answer = "Y";
+                if (mouse.mouseRow == 3 && mouse.mouseColumn == 26) answer = "N";
+                if (mouse.mouseRow >= 20 && mouse.mouseRow <= 22 && mouse.mouseColumn >= 74 &&
+                    mouse.mouseColumn <= 79) {
+                    answer = "S";
+                }
+            }
+            if (answer.empty()) answer = upper(console_.readKey());
+        }
+        if (answer == "S") {
+            openSkedEditor();
+            continue;
+        }
+        state_.iStart = answer;
+        printAt(3, 11, std::string(42, ' '), 7);
+        printAt(4, 11, std::string(42, ' '), 7);
+        return;
+    }
+}
+
+void OperatingTerminal::selectFirstMessage() {
+    loop_ = Loop::IDLE;
+    printAt(3, 11, "SELECT F1, or Set LOCATOR   ", 14);
+    printAt(4, 11, "or change background colour (arrow up/dwn) NOW!", 14);
+    while (state_.messageText.empty()) {
+        if (!run_.skedStartTime.empty()) {
+            startQuestionCounter_ += records_.timing.idDotLoops;
+            if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
+                console_.beep();
+                startQuestionCounter_ = 0.0f;
+            }
+        }
+        pollOperatorInput();
+        serviceEntries();
+        if (timeEntryRequest_) openTimeEntry();
+        if (skedEditorRequest_) openSkedEditor();
+        if (!state_.messageText.empty()) break;
+        if (!entryActive(true)) {
+            const std::string key = upper(console_.readKey());
+            if (key == std::string("\0H", 2)) changeBackground(1);
+            if (key == std::string("\0P", 2)) changeBackground(-1);
+            if (key == std::string("\0I", 2)) openTimeEntry();
+            if (key == "S") openSkedEditor();
+        }
+    }
+}
+
+OperatingTerminal::Next OperatingTerminal::waitingLoop() {
+    loop_ = Loop::WAITING;
+    // A first start without a sked time does not hold: the next boundary of the receive
+    // phase starts the contact. A pause ("P") waits for F8 or the sked start.
+    const bool firstStart = state_.phase == PHASE_WAITING;
+    showPhaseLabel();
+    for (;;) {
+        const std::string time = console_.timeString();
+        if (!run_.skedStartTime.empty()) state_.alarmTime = alarmTimeFor(run_.skedStartTime);
+        pollOperatorInput();
+        serviceEntries();
+        if (firstStart && run_.skedStartTime.empty()) {
+            if (state_.iStart != "Y") {
+                state_.periodNumber = 1;
+                state_.periodStartTimer = console_.timer();
+            }
+            return Next::RECEIVE;
+        }
+        if (f8Request_) {
+            f8Request_ = false;
+            if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
+            state_.periodNumber = 1;
+            state_.periodStartTimer = console_.timer();
+            return Next::RECEIVE;
+        }
+        if (!state_.alarmTime.empty() && time == state_.alarmTime) state_.alarmOn = 1;
+        if (!run_.skedStartTime.empty() && time == run_.skedStartTime &&
+            console_.dateString() == run_.skedStartDate) {
+            if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
+            skedStartWait();
+            state_.periodNumber = 1;
+            state_.periodStartTimer = console_.timer();
+            return Next::RECEIVE;
+        }
+        refreshOnSecond(time, false);
+        std::string key;
+        if (!entryActive(true)) key = upper(console_.readKey());
+        if (state_.alarmOn != 0) {
+            soundAlarm();
+            if (key == " ") {
+                printAt(14, 50, std::string(17, ' '), 7);
+                state_.alarmOn = 0;
+                if (context_.acknowledgementTones) context_.acknowledgementTones();
+            }
+        }
+        if (timeEntryRequest_ || key == std::string("\0I", 2)) openTimeEntry();
+        if (skedEditorRequest_ || key == "S") openSkedEditor();
+        if (receivedEntryRequest_ || key == "L") {
+            receivedEntryRequest_ = false;
+            if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
+        }
+    }
+}
+
+void OperatingTerminal::soundAlarm() {
+    console_.tone(400.0, 2.0);
+    console_.tone(800.0, 2.0);
+    console_.tone(1600.0, 2.0);
+    console_.tone(SILENT_TONE_HZ, 6.0);
+    const std::string time = console_.timeString();
+    const int colour = (time.empty() ? 0 : time.back() - '0') + 4;
+    printAt(14, 50, "HIT SPACEBAR!", colour);
+}
+
+void OperatingTerminal::skedStartWait() {
+    // The counter goes on from where the previous such wait of the run stopped.
+    const float counts = records_.timing.loopScale * 50000.0f;
+    float& counter = records_.skedStartWaitCounter;
+    const float passes = std::floor(counts) + 1.0f - counter;
+    if (passes > 0.0f) {
+        std::int64_t left = busyLoopMicros(passes - 1.0f, station_.speedIndex);
+        // Trapped keys are served during the wait.
+        while (left > 0) {
+            const std::int64_t step = left < 10000 ? left : 10000;
+            pc_.clock.waitMicros(step);
+            left -= step;
+            pc_.service();
+        }
+        counter += passes;
+    }
+}
+
+void OperatingTerminal::refreshOnSecond(const std::string& time, bool alsoSecond20) {
+    if (time.size() < 8 || time == lastRefreshTime_) return;
+    const std::string seconds = time.substr(6, 2);
+    if (seconds == "05" || (alsoSecond20 && seconds == "20")) {
+        lastRefreshTime_ = time;
+        lightRefresh();
+    }
+}
+
+OperatingTerminal::Next OperatingTerminal::receivePeriod() {
+    loop_ = Loop::RECEIVE;
+    keyer_.forceKeyUp();
+    state_.phase = PHASE_RECEIVE;
+    showPhaseLabel();
+    lightRefresh();
+    clearProgressBar();
+    showMessageLine();
+    updateClockCode();
+    if (isPeriodBoundary(state_.clockCode, state_.periodCode) && state_.manualMode == 0) {
+        return Next::TRANSMIT_NEW;
+    }
+    if (!run_.qrtTime.empty() && qrtTimeReached(console_.timeString(), run_.qrtTime)) {
+        context_.endOfRun();
+        throw EndOfRun{};
+    }
+    installReceiveHandlers();
+    for (;;) {
+        pollOperatorInput();
+        serviceEntries();
+        if (f8Request_) {
+            f8Request_ = false;
+            return Next::TRANSMIT_KEEP;
+        }
+        std::string key;
+        if (!entryActive(true)) key = upper(console_.readKey());
+        if (key == "B") return Next::TRANSMIT_NO_ID;
+        if (key == "P") return Next::WAIT;
+        if (timeEntryRequest_ || key == std::string("\0I", 2)) openTimeEntry();
+        if (skedEditorRequest_ || key == "S") openSkedEditor();
+        if (receivedEntryRequest_ || key == "L") {
+            receivedEntryRequest_ = false;
+            if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
+        }
+        refreshOnSecond(console_.timeString(), true);
+        updateClockCode();
+        if (isPeriodBoundary(state_.clockCode, state_.periodCode) && state_.manualMode == 0) {
+            return Next::TRANSMIT_NEW;
+        }
+    }
+}
+
+OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
+    loop_ = Loop::TRANSMIT;
+    if (how != Next::TRANSMIT_KEEP) {
+        const float timer = console_.timer();
+        state_.txStartTimer = timer > LATE_TIMER ? 0.0f : timer;
+        state_.periodStartTimer = timer;
+    }
+    state_.phase = PHASE_TRANSMIT;
+    state_.alarmOn = 0;
+    if (state_.iStart == "Y") countPeriod(state_.periodNumber);
+    showOperatingValues();
+    if (state_.periodCode == 1) console_.tone(600.0, 3.0);
+    showPhaseLabel();
+    showMessageLine();
+    state_.lastSentText = state_.messageText;
+    state_.lastTxTime = console_.timeString();
+    clearProgressBar();
+
+    keyer_.startPulse();
+    if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
+    if (!entryActive(true) && upper(console_.readKey()) == "E") {
+        keyer_.sendIdCharacter(MORSE_INDEX_SK);
+        keyer_.finishChain();
+        context_.endOfRun();
+        throw EndOfRun{};
+    }
+
+    for (;;) {
+        const std::string text = state_.messageText;
+        for (char character : text) {
+            if (keyer_.gapHasRoom()) pollOperatorInput();
+            if (f8Request_) {
+                f8Request_ = false;
+                keyer_.forceKeyUp();
+                writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
+                return Next::RECEIVE;
+            }
+            if (keyer_.sendMsTextCharacter(character)) {
+                state_.periodEnd = 0;
+                state_.periodStartTimer = console_.timer();
+                return endTransmitPeriod();
+            }
+        }
+        periodEndTest();
+        if (state_.periodEnd != 0) {
+            state_.periodEnd = 0;
+            if (station_.msSpeedLpm < 301) keyer_.sendMsCharacter(MORSE_INDEX_K);
+            state_.periodStartTimer = console_.timer();
+            return endTransmitPeriod();
+        }
+        if (!entryActive(true)) {
+            const std::string key = upper(console_.readKey());
+            if ((key == "L" || receivedEntryRequest_) && station_.msLogOn != 0) {
+                openEntry(FIELD_RECEIVED);
+            }
+            receivedEntryRequest_ = false;
+            if (key == "P") {
+                keyer_.forceKeyUp();
+                return Next::WAIT;
+            }
+        }
+    }
+}
+
+OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
+    keyer_.finishChain();
+    keyer_.forceKeyUp();
+    writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
+    if (state_.iStart != "Y") countPeriod(state_.periodNumber);
+    state_.lastSentText.clear();
+    state_.receivedText.clear();
+    return Next::RECEIVE;
+}
+
+bool OperatingTerminal::periodEndTest() {
+    const float sinceStart = console_.timer() - state_.txStartTimer;
+    const float guard = state_.periodCode == 0 ? 8.0f : 32.0f;
+    if ((sinceStart > 0.0f && sinceStart < guard) || state_.manualMode == 1) {
+        drawProgressBar();
+        return false;
+    }
+    updateClockCode();
+    if (state_.periodCode == 1) {
+        const std::string time = console_.timeString();
+        const int seconds = (time[6] - '0') * 10 + (time[7] - '0');
+        if (seconds > 0 && seconds < 5) {
+            state_.periodEnd = 1;
+            console_.tone(600.0, 3.0);
+            console_.tone(SILENT_TONE_HZ, 1.0);
+            console_.tone(600.0, 1.0);
+            console_.tone(SILENT_TONE_HZ, 1.0);
+            console_.tone(600.0, 3.0);
+        }
+    } else if (inPeriodEndWindow(state_.clockCode, state_.periodCode)) {
+        state_.periodEnd = 1;
+    }
+    return state_.periodEnd != 0;
+}
+
+void OperatingTerminal::updateClockCode() {
+    state_.clockCode = clockCodeOf(console_.timeString(), state_.periodCode);
+    drawProgressBar();
+}
+
+void OperatingTerminal::drawProgressBar() {
+    if (!vga_) return;
+    const float timer = console_.timer();
+    float start = state_.periodStartTimer;
+    if (timer < start) start -= 86400.0f;
+    const float periodSeconds = run_.runPeriodMinutes * 60.0f;
+    if (periodSeconds <= 0.0f) return;
+    const float fraction = (timer - start) / periodSeconds;
+    if (fraction > 1.0f || fraction == lastBarFraction_) return;
+    lastBarFraction_ = fraction;
+    const int height = static_cast<int>(std::lround(fraction * 112.0f));
+    console_.screen().filledBox(310, 249 - height, 318, 249, state_.phase == PHASE_RECEIVE ? 2 : 4);
+}
+
+void OperatingTerminal::clearProgressBar() {
+    lastBarFraction_ = -1.0f;
+    if (vga_) console_.screen().filledBox(310, 137, 318, 249, console_.backgroundColour);
+}
+
+}  // namespace trelvik
