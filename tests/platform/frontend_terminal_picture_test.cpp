@@ -1,0 +1,104 @@
+// The Screen as terminal cells: text cell for cell, graphics reduced to quadrant blocks with
+// the text over the picture kept readable.
+#if __has_include(<ncurses.h>)
+
+#include <gtest/gtest.h>
+
+#include "platform/screen.h"
+#include "platform/tty/terminal_picture.h"
+
+namespace trelvik {
+namespace {
+
+const TerminalCell& at(const TerminalPicture& picture, int row, int column) {
+    return picture[(row - 1) * Screen::COLUMNS + (column - 1)];
+}
+
+TEST(TerminalPicture, TextCellsKeepCharactersColoursAndBlink) {
+    Screen screen;
+    screen.setColour(14, 1);
+    screen.locate(1, 1);
+    screen.print("A\xc4\xdb");
+    screen.setColour(16 + 12, 0);
+    screen.print("\x18");
+    const TerminalPicture picture = terminalPicture(screen);
+    EXPECT_EQ(at(picture, 1, 1).glyph, U'A');
+    EXPECT_EQ(at(picture, 1, 2).glyph, U'\u2500');
+    EXPECT_EQ(at(picture, 1, 3).glyph, U'\u2588');
+    EXPECT_EQ(at(picture, 1, 1).foreground, 14);
+    EXPECT_EQ(at(picture, 1, 1).background, 1);
+    EXPECT_FALSE(at(picture, 1, 1).blink);
+    EXPECT_EQ(at(picture, 1, 4).glyph, U'\u2191');
+    EXPECT_EQ(at(picture, 1, 4).foreground, 12);
+    EXPECT_TRUE(at(picture, 1, 4).blink);
+}
+
+TEST(TerminalPicture, GraphicsBecomeQuadrantBlocks) {
+    Screen screen;
+    screen.setMode(ScreenMode::GRAPHICS_640X350);
+    // Cell (row 2, column 2) covers x 8..15, y 14..27: its upper half red on blue.
+    screen.filledBox(0, 0, 639, 349, 1);
+    screen.filledBox(8, 14, 15, 20, 4);
+    // Cell (2, 4): a one-pixel line through its lower right quadrant only.
+    screen.line(28, 25, 31, 25, 14);
+    // Cell (2, 6): its left half green.
+    screen.filledBox(40, 14, 43, 27, 2);
+    // Cell (3, 3): wholly yellow.
+    screen.filledBox(16, 28, 23, 41, 14);
+    const TerminalPicture picture = terminalPicture(screen);
+    const struct {
+        int row;
+        int column;
+        char32_t glyph;
+        int foreground;
+        int background;
+    } cases[] = {
+        {2, 2, U'\u2580', 4, 1},   // upper half
+        {2, 4, U'\u2597', 14, 1},  // lower right quadrant: a thin line stays visible
+        {2, 6, U'\u258C', 2, 1},   // left half
+        {3, 3, U' ', 14, 14},      // one colour: a blank in it
+        {10, 40, U' ', 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
+        EXPECT_EQ(at(picture, c.row, c.column).glyph, c.glyph);
+        EXPECT_EQ(at(picture, c.row, c.column).background, c.background);
+        if (c.glyph != U' ') {
+            EXPECT_EQ(at(picture, c.row, c.column).foreground, c.foreground);
+        }
+    }
+}
+
+TEST(TerminalPicture, TextOverGraphicsStaysReadable) {
+    Screen screen;
+    screen.setMode(ScreenMode::GRAPHICS_640X350);
+    screen.filledBox(0, 0, 639, 349, 2);
+    screen.setColour(15, 0);
+    screen.locate(5, 10);
+    screen.print("QSO");
+    const TerminalPicture picture = terminalPicture(screen);
+    EXPECT_EQ(at(picture, 5, 10).glyph, U'Q');
+    EXPECT_EQ(at(picture, 5, 12).glyph, U'O');
+    EXPECT_EQ(at(picture, 5, 10).foreground, 15);
+    EXPECT_EQ(at(picture, 5, 10).background, 0);
+    // A line drawn later through the text leaves the characters readable.
+    screen.line(0, 5 * 14 - 7, 639, 5 * 14 - 7, 14);
+    EXPECT_EQ(at(terminalPicture(screen), 5, 11).glyph, U'S');
+}
+
+TEST(TerminalPicture, PaletteChangesShowAsTheNearestTextColour) {
+    Screen screen;
+    screen.setMode(ScreenMode::GRAPHICS_640X350);
+    screen.filledBox(0, 0, 639, 349, 3);
+    screen.setPaletteEntry(3, 60);  // light red in EGA
+    EXPECT_EQ(at(terminalPicture(screen), 1, 1).background, 12);
+    for (int colour = 0; colour < 16; ++colour) {
+        screen.resetPalette();
+        EXPECT_EQ(nearestTextColour(screen.paletteEntry(colour)), colour);
+    }
+}
+
+}  // namespace
+}  // namespace trelvik
+
+#endif
