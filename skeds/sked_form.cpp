@@ -204,9 +204,8 @@ void addSked(SkedEditor& editor) {
     if (editor.list.count() >= SKED_CAPACITY) {
         console.beep();
         console.setColour(12, 1);
-        console.printAt(
-            FORM_ROW, 40,
-            " *SKED FILE FULL: " + std::to_string(SKED_CAPACITY) + " SKEDS! Delete some first.*");
+        console.printAt(FORM_ROW, 48,
+                        " *SKED FILE FULL: " + std::to_string(SKED_CAPACITY) + " SKEDS!*");
         console.setColour(7, 1);
         console.waitKey();
         fullRedraw(editor);

@@ -98,6 +98,7 @@ void drawEditorScreen(SkedEditor& editor) {
         soundMemoryLow(console);
     }
     console.setColour(7, 1);
+    console.mouseShow();
 }
 
 void drawSkedList(SkedEditor& editor) {

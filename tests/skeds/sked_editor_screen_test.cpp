@@ -193,6 +193,31 @@ TEST_F(SkedEditorScreen, AddTakesTheStationSpeedAndNeedsAThreeDigitBand) {
     EXPECT_TRUE(contains(snap("added")[4], "DL1ABC"));  // shown on top
 }
 
+TEST_F(SkedEditorScreen, AddIsRefusedWhenTheFileIsFull) {
+    std::vector<SkedRecord> full(SKED_CAPACITY, EARLY);
+    writeSkeds(full);
+    const std::string before = readBytes(dir / "MS-SKEDS.TXT");
+    run("03:00:00", "key F1\nsnap full\nkey Enter\nkey F1\nkey Enter\nkey End\n");
+    EXPECT_TRUE(contains(snap("full")[4], " *SKED FILE FULL: 401 SKEDS!*"));
+    EXPECT_EQ(readBytes(dir / "MS-SKEDS.TXT"), before);
+}
+
+TEST_F(SkedEditorScreen, DeleteAndFind) {
+    writeSkeds({EARLY, LATE, {"26-12.0000", "DL1AB", "432", 1000, 1000, "C", ""}});
+    run("00:00:00",
+        "key F4\nkey Enter\ntype late\nkey Enter\nsnap found\n"
+        "key F4\nkey Right\nkey Enter\ntype 999\nsnap notfound\nkey Enter\n"
+        "key F3\ntype n\nkey Enter\nkey Down\nkey F3\ntype y\nkey Enter\nsnap deleted\n"
+        "key End\n");
+    EXPECT_TRUE(contains(snap("found")[4], "LATE"));
+    EXPECT_TRUE(contains(snap("notfound")[22], "Not found!"));
+    const SkedList list = skedsOnDisk();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.skeds[0].call, "EARLY");
+    EXPECT_EQ(list.skeds[1].call, "DL1AB");  // LATE went; "n" kept it at first
+    EXPECT_TRUE(contains(snap("deleted")[1], " 2 skeds in file"));
+}
+
 TEST_F(SkedEditorScreen, ChangeAcceptsATwoDigitBand) {
     writeSkeds({EARLY, LATE});
     run("03:00:00",
