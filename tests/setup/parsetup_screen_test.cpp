@@ -92,6 +92,25 @@ TEST_F(ParsetupTest, ClickOnAnItemsBlocksSelectsAndActsOnIt) {
     EXPECT_EQ(textAt(13, 68, 3), " 1 ");
 }
 
+TEST_F(ParsetupTest, AHeldLeftButtonActsOnceAndTheRightButtonNever) {
+    // Held on the blocks of "My call": one field entry, not a new one after it.
+    beforeRun_ = [](Pc& pc) {
+        pc.mouse.moveTo((2 - 1) * 8 + 4, (13 - 1) * 8 + 4);
+        pc.mouse.setButtons(1);
+    };
+    run("type ab\nkey Enter\nkey x\nkey y\n");
+    EXPECT_EQ(highlightedItem(), 6);
+    EXPECT_EQ(textAt(13, 14, 3), "AB ");
+
+    beforeRun_ = [](Pc& pc) {
+        pc.mouse.moveTo((2 - 1) * 8 + 4, (13 - 1) * 8 + 4);
+        pc.mouse.setButtons(2);
+    };
+    run("key x\nkey y\n");
+    EXPECT_EQ(highlightedItem(), -4);
+    EXPECT_EQ(textAt(13, 14, 7), "NOCALL ");
+}
+
 TEST_F(ParsetupTest, HelpBoxShowsTheItemsLinesInAFrameUntilAKey) {
     run(selectItem(9) + "key F1\n");
     const std::string edge(73, '\xCD');
