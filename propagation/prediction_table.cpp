@@ -52,7 +52,8 @@ void buildPredictionTable(PropagationState& state, const StationParameters& stat
         entry.sporadicHr = state.shower.sporadicRate;
         const std::string& text = state.shower.currentShowerText;
         if (text != previous) {
-            joined = previous.substr(0, 7) + "+" + text.substr(0, 7);
+            // A first name after an empty text is no change of shower.
+            if (!previous.empty()) joined = previous.substr(0, 7) + "+" + text.substr(0, 7);
             previous = text;
         }
         computeRadiantPosition(state, clock);
