@@ -1,0 +1,104 @@
+// Cost of the prediction engine: one day table (48 evaluations), one present-moment
+// evaluation, and a year of tables, each reported per evaluation.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/run_time_error.h"
+#include "propagation/calendar.h"
+#include "propagation/prediction_table.h"
+#include "setup/locator_coordinates.h"
+#include "setup/station_file.h"
+
+namespace trelvik {
+namespace {
+
+class QuietErrors : public ErrorHandler {
+  public:
+    void handleRunTimeError(int) override {}
+};
+
+StationParameters station() {
+    StationParameters s;
+    s.myLocator = "JO20MM";
+    locatorToCoordinates(s.myLocator, s.longitudeDeg, s.latitudeDeg);
+    computeDerivedValues(s);
+    return s;
+}
+
+PropagationState freshState() {
+    PropagationState state;
+    // The repository's data folder, found from this source file.
+    state.tables.dataDirectory =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    state.path.partnerLocator = "KP20ME";
+    state.time.predictionYear = 2024;
+    state.time.predictionMonth = 8;
+    state.time.predictionDay = 12;
+    return state;
+}
+
+void BM_BuildPredictionTable(benchmark::State& bench) {
+    const StationParameters s = station();
+    PropagationState state = freshState();
+    SimulatedClock clock(0);
+    QuietErrors errors;
+    for (auto _ : bench) {
+        resetDaySummary(state.day);
+        buildPredictionTable(state, s, clock, errors);
+        benchmark::DoNotOptimize(state.day);
+    }
+    bench.counters["per_evaluation"] =
+        benchmark::Counter(static_cast<double>(bench.iterations()) * HALF_HOURS_PER_DAY,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildPredictionTable);
+
+void BM_EvaluateNow(benchmark::State& bench) {
+    const StationParameters s = station();
+    PropagationState state = freshState();
+    std::int64_t micros = 0;
+    parseClockStart("2024-12-14T03:00:00", micros);
+    SimulatedClock clock(micros);
+    QuietErrors errors;
+    for (auto _ : bench) {
+        evaluateNow(state, s, clock, errors);
+        benchmark::DoNotOptimize(state.now);
+    }
+    bench.counters["per_evaluation"] =
+        benchmark::Counter(static_cast<double>(bench.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EvaluateNow);
+
+void BM_YearOfTables(benchmark::State& bench) {
+    const StationParameters s = station();
+    PropagationState state = freshState();
+    SimulatedClock clock(0);
+    QuietErrors errors;
+    std::int64_t evaluations = 0;
+    for (auto _ : bench) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= daysInMonth(2023, month); ++day) {
+                state.time.predictionYear = 2023;
+                state.time.predictionMonth = static_cast<std::int16_t>(month);
+                state.time.predictionDay = static_cast<float>(day);
+                resetDaySummary(state.day);
+                buildPredictionTable(state, s, clock, errors);
+                evaluations += HALF_HOURS_PER_DAY;
+            }
+        }
+        benchmark::DoNotOptimize(state.day);
+    }
+    bench.counters["per_evaluation"] =
+        benchmark::Counter(static_cast<double>(evaluations),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_YearOfTables)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace trelvik
+
+BENCHMARK_MAIN();
