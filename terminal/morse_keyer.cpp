@@ -80,10 +80,16 @@ bool MorseKeyer::gapTurn(bool entryTurnWanted, bool timeEntryToo) {
         return false;
     }
     const std::int64_t start = pc_.clock.steadyMicros();
+    // A script on the simulated clock feeds its input here too, so typing goes on while a
+    // text is keyed.
+    if (pc_.clock.simulated()) pc_.frontEnd.idle(pc_);
     pc_.service();
     bool given = false;
     if (entryTurnWanted && service_ != nullptr && service_->entryActive(timeEntryToo) && fits()) {
+        // The turn reads at most one key and never idles: the gap's time is the keyer's.
+        pc_.setInElementChain(true);
         service_->entryTurn(timeEntryToo);
+        pc_.setInElementChain(false);
         given = true;
     }
     measure(start);

@@ -87,6 +87,8 @@ class OperatingTerminal : public KeyerService {
     [[noreturn]] void restart();
     void openSkedEditor();
     void pollOperatorInput();
+    // A key read inside a transmit period: without the idle pause of the polling loops.
+    std::string readKeyInGap();
     void handleClick();
     void setFunctionTraps(bool on);
     void changeBackground(int step);

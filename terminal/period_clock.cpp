@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "propagation/calendar.h"
+
 namespace trelvik {
 
 namespace {
@@ -51,19 +53,12 @@ bool inPeriodEndWindow(std::int16_t clockCode, std::int16_t periodCode) {
     return false;
 }
 
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 std::string tomorrowOf(const std::string& dateString) {
     if (dateString.size() != 10) return dateString;
     int month = twoDigits(dateString, 0);
     int day = twoDigits(dateString, 3);
     int year = std::atoi(dateString.c_str() + 6);
-    static constexpr int LENGTHS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int length = (month == 2 && isLeapYear(year))
-                           ? 29
-                           : LENGTHS[(month >= 1 && month <= 12) ? month - 1 : 0];
+    const int length = daysInMonth(year, (month >= 1 && month <= 12) ? month : 1);
     if (++day > length) {
         day = 1;
         if (++month > 12) {

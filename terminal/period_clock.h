@@ -13,7 +13,6 @@ bool isPeriodBoundary(std::int16_t clockCode, std::int16_t periodCode);
 // Seconds 1 to 4 after a boundary.
 bool inPeriodEndWindow(std::int16_t clockCode, std::int16_t periodCode);
 
-bool isLeapYear(int year);
 // "MM-DD-YYYY" of the day after; months with their real lengths.
 std::string tomorrowOf(const std::string& dateString);
 

@@ -326,7 +326,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
 
     keyer_.startPulse();
     if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
-    if (!entryActive(true) && upper(console_.readKey()) == "E") {
+    if (!entryActive(true) && upper(readKeyInGap()) == "E") {
         keyer_.sendIdCharacter(MORSE_INDEX_SK);
         keyer_.finishChain();
         context_.endOfRun();
@@ -357,7 +357,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
             return endTransmitPeriod();
         }
         if (!entryActive(true)) {
-            const std::string key = upper(console_.readKey());
+            const std::string key = upper(readKeyInGap());
             if ((key == "L" || receivedEntryRequest_) && station_.msLogOn != 0) {
                 openEntry(FIELD_RECEIVED);
             }
@@ -403,6 +403,11 @@ bool OperatingTerminal::periodEndTest() {
         state_.periodEnd = 1;
     }
     return state_.periodEnd != 0;
+}
+
+std::string OperatingTerminal::readKeyInGap() {
+    if (keyer_.gapHasRoom()) pc_.service();
+    return pc_.keyboard.readKey();
 }
 
 void OperatingTerminal::updateClockCode() {

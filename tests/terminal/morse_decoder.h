@@ -32,6 +32,17 @@ inline std::vector<Mark> marksOf(const std::vector<KeyingEdge>& edges) {
     return marks;
 }
 
+// The writes that change the line.
+inline std::vector<KeyingEdge> transitionsOf(const std::vector<KeyingEdge>& edges) {
+    std::vector<KeyingEdge> out;
+    int last = 0;
+    for (const KeyingEdge& e : edges) {
+        if ((e.value != 0) != (last != 0)) out.push_back(e);
+        last = e.value;
+    }
+    return out;
+}
+
 inline char letterFor(const std::string& code) {
     for (const MorseEntry& entry : MORSE_TABLE) {
         if (entry.code == code) return entry.character;

@@ -1,0 +1,120 @@
+#pragma once
+// A whole terminal run through a headless script on the simulated clock: the station file's
+// values, the program's end of run, and the keying recorded on COM1.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/program_exit.h"
+#include "propagation/propagation_state.h"
+#include "shell/end_of_run.h"
+#include "shell/run_state.h"
+#include "terminal/qso_log.h"
+#include "terminal/run_terminal.h"
+#include "tests/terminal/morse_decoder.h"
+#include "tests/terminal/terminal_fixture.h"
+
+namespace trelvik::test {
+
+enum class RunEnd { END_OF_RUN, RESTART, OTHER };
+
+class Scenario {
+  public:
+    // start: "YYYY-MM-DDTHH:MM:SS" UT.
+    Scenario(const char* start, const std::string& script) : clock_(utcOf(start)) {
+        std::string error;
+        std::vector<ScriptStep> steps;
+        EXPECT_TRUE(parseScript(script, steps, error)) << error;
+        frontEnd_ =
+            std::make_unique<HeadlessFrontEnd>(std::move(steps), folder_.dir().string(), &clock_);
+        pc_ = std::make_unique<Pc>(clock_, *frontEnd_);
+        console_ = std::make_unique<Console>(*pc_);
+        station.myCall = "AB1CD";
+        station.cwIdCall = "AB1CD";
+        station.myLocator = "JO12AB";
+        station.periodMinutes = 2.5f;
+        station.msSpeedLpm = 1000;
+        station.cwIdSpeedLpm = 120;
+        station.msLogOn = 1;
+        station.displayType = "VGA";
+        station.keyingPortAddress = COM1_ADDRESS;
+        propagation.tables.dataDirectory = TRELVIK_SOURCE_DIR "/data";
+    }
+
+    RunEnd run() {
+        records = makeTerminalRecords(station, 0xFC);
+        runState_.station = station;
+        hooks_.writeEndOfRunLog = [this] {
+            writeEndOfRunLog(*console_, records, station.msLogOn, errors, EndOfRunKind::ABORTED);
+        };
+        ShellContext shell{*console_, runState_, errors, hooks_};
+        defineProgramKeyTraps(pc_->keyboard);
+        for (int trap = TRAP_ALT_X_FIRST; trap < TRAP_ALT_X_FIRST + 4; ++trap) {
+            pc_->keyboard.onKeyTrap(trap, [&shell] { endOfRun(shell); });
+            pc_->keyboard.keyTrapOn(trap);
+        }
+        TerminalContext context{*console_,   station, records,
+                                propagation, errors,  [&shell] { endOfRun(shell); },
+                                {},          {},      nullptr};
+        RunEnd end = RunEnd::OTHER;
+        try {
+            runTerminal(context);
+        } catch (const EndOfRun&) {
+            end = RunEnd::END_OF_RUN;
+        } catch (const RestartProgram&) {
+            end = RunEnd::RESTART;
+        } catch (const EndAtOnce&) {
+            end = RunEnd::OTHER;
+        }
+        return end;
+    }
+
+    const std::vector<KeyingEdge>& edges() {
+        auto* line = dynamic_cast<RecordingKeyingLine*>(&pc_->keyingLine(COM1_ADDRESS));
+        EXPECT_NE(line, nullptr);
+        static const std::vector<KeyingEdge> none;
+        return line ? line->edges() : none;
+    }
+    // Seconds since midnight UT of a recorded time.
+    double secondsOfDay(std::int64_t micros) const {
+        const std::int64_t utc = clock_.startUtcMicros() + micros;
+        return static_cast<double>(utc % 86400000000LL) / 1e6;
+    }
+    std::vector<std::string> keyedTexts() {
+        return decodeMorse(edges(), {records.timing.msDotMicros, records.timing.idDotMicros});
+    }
+    std::string screenRow(int row) const {
+        std::string text;
+        for (int column = 1; column <= 80; ++column) {
+            text += static_cast<char>(pc_->screen.cell(row, column).character);
+        }
+        return text;
+    }
+    std::string logText() const {
+        std::string text;
+        readWholeFile(folder_.dir() / "ms-log.txt", text);
+        return text;
+    }
+    SimulatedClock& clock() { return clock_; }
+    Pc& pc() { return *pc_; }
+
+    StationParameters station;
+    TerminalRecords records;
+    PropagationState propagation;
+    RecordingErrors errors;
+
+  private:
+    StationFolder folder_;
+    SimulatedClock clock_;
+    std::unique_ptr<HeadlessFrontEnd> frontEnd_;
+    std::unique_ptr<Pc> pc_;
+    std::unique_ptr<Console> console_;
+    RunState runState_;
+    ProgramHooks hooks_;
+};
+
+}  // namespace trelvik::test
