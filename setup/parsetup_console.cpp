@@ -7,6 +7,12 @@
 
 namespace trelvik {
 
+namespace {
+
+constexpr char SCAN_ALT_X = 45;
+
+}  // namespace
+
 void SetupConsole::setTextMode() {
     pc_.service();
     pc_.screen.setMode(ScreenMode::TEXT_80X25);
@@ -65,6 +71,8 @@ std::string SetupConsole::readKey() {
         pc_.idle();
         endWhenInputHasEnded();
     }
+    // Closing the window arrives as Alt+X: the program ends, leaving the file as it was.
+    if (key.size() == 2 && key[0] == '\0' && key[1] == SCAN_ALT_X) throw EndOfRun{};
     return key;
 }
 

@@ -37,7 +37,8 @@ class SetupConsole {
     void beep();
     std::string timeString();
 
-    // "" when no key waits; one byte, or 0 and the scan code for an extended key.
+    // "" when no key waits; one byte, or 0 and the scan code for an extended key. Alt+X (the
+    // window closed) ends the program without saving.
     std::string readKey();
     std::string waitKey();
 

@@ -198,6 +198,12 @@ TEST_F(ParsetupTest, WriteProtectAndNotReadyShowTheirLinesAndEachKeyRetries) {
     }
 }
 
+TEST_F(ParsetupTest, ClosingTheWindowEndsWithoutWriting) {
+    writeStationFile(defaultsFile(" 21 ", "CGA"));
+    EXPECT_EQ(run("key Alt+X\n" + std::string(SAVE_AND_CLOSE)), Ending::END_OF_RUN);
+    EXPECT_EQ(stationFile(), defaultsFile(" 21 ", "CGA"));
+}
+
 TEST_F(ParsetupTest, AnyOtherWriteErrorIsUnrecoverable) {
     environment_.writeStationFile = [](const StationParameters&, const std::filesystem::path&) {
         return ERR_DISK_FULL;
