@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
+#include "tests/platform/frontend_pictures.h"
 
 namespace trelvik {
 namespace {
@@ -77,23 +78,6 @@ class SdlWindow : public ::testing::Test {
     std::unique_ptr<Pc> pc;
 };
 
-// Every pixel of the picture at the centre of where it lands in the frame.
-void expectSamePicture(const RgbImage& picture, const RgbImage& frame) {
-    ASSERT_GT(frame.width, 0);
-    int wrong = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        const int frameY = static_cast<int>((y + 0.5) * frame.height / picture.height);
-        for (int x = 0; x < picture.width; ++x) {
-            const int frameX = static_cast<int>((x + 0.5) * frame.width / picture.width);
-            if (frame.pixels[frameY * frame.width + frameX] !=
-                picture.pixels[y * picture.width + x]) {
-                ++wrong;
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0) << "pixels that differ";
-}
-
 TEST_F(SdlWindow, ShowsTheRenderedScreenScaledIntoTheFrame) {
     for (const ScreenMode mode : {ScreenMode::TEXT_80X25, ScreenMode::GRAPHICS_640X350}) {
         Screen& screen = pc->screen;
@@ -115,7 +99,7 @@ TEST_F(SdlWindow, ShowsTheRenderedScreenScaledIntoTheFrame) {
         ASSERT_TRUE(frontEnd->screenshot(frame));
         EXPECT_EQ(frame.width * 3, frame.height * 4) << "4:3 kept";
         EXPECT_EQ(frame.width % 640, 0) << "a whole scale factor";
-        expectSamePicture(renderScreen(screen, true), frame);
+        EXPECT_EQ(differingPixels(renderScreen(screen, true), frame), 0);
     }
 }
 
