@@ -1,0 +1,12 @@
+#include "displays/menu_graphics.h"
+#include "displays/star_field.h"
+#include "shell/console.h"
+
+namespace trelvik {
+
+void drawTitleScreen(Console& console) {
+    console.setGraphicsMode();
+    drawStarField(console);
+}
+
+}  // namespace trelvik
