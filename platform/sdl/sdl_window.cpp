@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
@@ -71,6 +72,14 @@ bool SdlWindowFrontEnd::openWindow() {
         error_ = std::string("no display for the window: ") + SDL_GetError();
         return false;
     }
+    // SDL falls back to drivers that show nothing; only a test asks for them by name.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+        error_ = "no display for the window (DISPLAY and WAYLAND_DISPLAY name none that opens)";
+        SDL_Quit();
+        return false;
+    }
     int scale = 2;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -95,7 +104,7 @@ bool SdlWindowFrontEnd::openWindow() {
     SDL_StartTextInput();
     audio_ = std::make_unique<SdlAudio>();
     if (!audio_->opened()) {
-        std::cerr << "trelvik: no audio device (" << audio_->problem()
+        std::cerr << program_invocation_short_name << ": no audio device (" << audio_->problem()
                   << "); running without sound\n";
         audio_.reset();
     }
@@ -373,8 +382,8 @@ void SdlWindowFrontEnd::finish(const Screen& screen) {
     if (const char* path = std::getenv("TRELVIK_SDL_SCREENSHOT"); path != nullptr && *path != 0) {
         RgbImage image;
         if (!screenshot(image) || !writePng(path, image)) {
-            std::cerr << "trelvik: the window's screenshot could not be written to " << path
-                      << "\n";
+            std::cerr << program_invocation_short_name
+                      << ": the window's screenshot could not be written to " << path << "\n";
         }
     }
     stop();

@@ -4,6 +4,7 @@
 #include <ncurses.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -102,7 +103,8 @@ void TtyFrontEnd::leave() {
     if (!active_) return;
     active_ = false;
     if (!suspended_) endwin();
-    for (const std::string& note : missing_) std::cerr << "trelvik: " << note << "\n";
+    for (const std::string& note : missing_)
+        std::cerr << program_invocation_short_name << ": " << note << "\n";
     missing_.clear();
 }
 
