@@ -1,0 +1,111 @@
+// trelvik: the station program. Builds the PC from the command-line options and runs the
+// program in it, starting again on every restart, until the run ends.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "apps/trelvik/program_run.h"
+#include "platform/key_line_safety.h"
+#include "platform/options.h"
+#include "platform/program_exit.h"
+#include "platform/render.h"
+#include "platform/select/front_end_choice.h"
+
+namespace trelvik {
+namespace {
+
+enum class Ending { END_OF_RUN, AT_ONCE, FAILURE };
+
+// What the PC's text screen last showed, as it would stay on the terminal after the program:
+// the rows up to the last one holding anything, without trailing blanks.
+std::string screenText(const Screen& screen) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= Screen::ROWS; ++r) {
+        std::string row;
+        for (int c = 1; c <= Screen::COLUMNS; ++c) {
+            row += cp437ToUtf8(screen.cell(r, c).character);
+        }
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+}
+
+Ending runUntilTheEnd(Pc& pc, std::string& failure) {
+    try {
+        for (;;) {
+            try {
+                ProgramRun run(pc);
+                run.start();
+            } catch (const RestartProgram&) {
+                closeRun(pc);
+            }
+        }
+    } catch (const EndOfRun&) {
+        closeRun(pc);
+        return Ending::END_OF_RUN;
+    } catch (const EndAtOnce&) {
+        closeRun(pc);
+        return Ending::AT_ONCE;
+    } catch (const std::exception& error) {
+        closeRun(pc);
+        failure = error.what();
+        return Ending::FAILURE;
+    } catch (...) {
+        closeRun(pc);
+        failure = "unknown failure";
+        return Ending::FAILURE;
+    }
+}
+
+int trelvikMain(int argc, char** argv) {
+    PlatformOptions options;
+    std::string error;
+    if (!parsePlatformOptions(argc, argv, options, error)) {
+        std::cerr << "trelvik: " << error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << platformOptionsHelp("trelvik");
+        return 0;
+    }
+    installKeyLineSignalHandlers();
+    FrontEndChoice choice = makeFrontEnd(options);
+    if (!choice.frontEnd || !choice.clock) {
+        std::cerr << "trelvik: " << (choice.error.empty() ? "no front end" : choice.error) << "\n";
+        return 2;
+    }
+    Pc pc(*choice.clock, *choice.frontEnd, options);
+    std::string failure;
+    Ending ending = runUntilTheEnd(pc, failure);
+    pc.forceKeyUp();
+    try {
+        choice.frontEnd->finish(pc.screen);
+    } catch (const std::exception& finishError) {
+        if (failure.empty()) failure = finishError.what();
+    }
+    switch (ending) {
+        case Ending::END_OF_RUN:
+            std::cout << screenText(pc.screen) << std::flush;
+            return 0;
+        case Ending::AT_ONCE:
+            std::cout << screenText(pc.screen) << std::flush;
+            return 1;
+        case Ending::FAILURE:
+            std::cerr << "trelvik: " << failure << "\n";
+            return 2;
+    }
+    return 2;
+}
+
+}  // namespace
+}  // namespace trelvik
+
+int main(int argc, char** argv) {
+    return trelvik::trelvikMain(argc, argv);
+}

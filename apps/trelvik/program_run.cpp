@@ -1,0 +1,79 @@
+#include "apps/trelvik/program_run.h"
+
+#include "displays/acknowledgement_tones.h"
+#include "platform/keyboard.h"
+#include "shell/end_of_run.h"
+#include "shell/start_up.h"
+#include "terminal/qso_log.h"
+#include "terminal/run_terminal.h"
+
+namespace trelvik {
+
+ProgramRun::ProgramRun(Pc& pc)
+    : pc_(pc), console_(pc), errors_(console_), shell_{console_, run_, errors_, hooks_} {
+    fillHooks();
+}
+
+void ProgramRun::start() {
+    startProgram(shell_);
+    // The menu never returns; should it, the run ends as by Q.
+    endOfRun(shell_);
+}
+
+void ProgramRun::fillHooks() {
+    hooks_.resetTerminal = [this](const RunState& run) {
+        terminal_.state.phase = PHASE_OUTSIDE;
+        terminal_.machineClass = run.machineClass;
+    };
+    hooks_.writeEndOfRunLog = [this] {
+        writeEndOfRunLog(console_, terminal_, run_.station.msLogOn, errors_, EndOfRunKind::ABORTED);
+    };
+    hooks_.graphics.drawTitleScreen = [this] { drawTitleScreen(console_); };
+    hooks_.graphics.drawMainMenu = [this] { drawMainMenu(console_, graphics_); };
+    hooks_.graphics.playStartAnimation = [this] { playStartAnimation(console_, graphics_); };
+    hooks_.menu.terminal = [this] { runTerminalArea(); };
+    hooks_.menu.skedEditor = [this] { runSkedEditorFromMenu(); };
+}
+
+void ProgramRun::runTerminalArea() {
+    TerminalContext context{
+        console_,
+        run_.station,
+        terminal_,
+        propagation_,
+        errors_,
+        [this] { endOfRun(shell_); },
+        [this] {
+            SkedEditorContext sked{console_,     errors_,   run_.station, terminal_,
+                                   propagation_, handOver_, "."};
+            runSkedEditor(sked);
+        },
+        [this] { playAcknowledgementTones(console_, run_.station.longitudeDeg); },
+        &handOver_.partnerErpKw,
+    };
+    runTerminal(context);
+}
+
+void ProgramRun::runSkedEditorFromMenu() {
+    // The editor may be left for minutes: the transmitter must not stay keyed meanwhile.
+    pc_.forceKeyUp();
+    console_.mouseHide();
+    SkedEditorContext sked{console_,     errors_,   run_.station, terminal_,
+                           propagation_, handOver_, "."};
+    runSkedEditor(sked);
+    if (run_.station.displayType == "VGA") {
+        console_.setGraphicsMode();
+    } else {
+        console_.setTextMode();
+    }
+    console_.setColour(7, 0);
+    console_.clearScreen();
+    console_.mouseShow();
+}
+
+void closeRun(Pc& pc) {
+    for (int trap = 1; trap <= Keyboard::TRAP_COUNT; ++trap) pc.keyboard.keyTrapOff(trap);
+    pc.forceKeyUp();
+}
+
+}  // namespace trelvik

@@ -1,0 +1,46 @@
+#pragma once
+// One run of trelvik: every area's records made afresh, and the hooks that let the shell reach
+// the working areas. A restart throws this away and makes a new one.
+
+#include "displays/menu_graphics.h"
+#include "platform/pc.h"
+#include "propagation/propagation_state.h"
+#include "shell/console.h"
+#include "shell/program_hooks.h"
+#include "shell/run_state.h"
+#include "shell/run_time_errors.h"
+#include "skeds/sked_editor.h"
+#include "terminal/terminal_records.h"
+
+namespace trelvik {
+
+class ProgramRun {
+  public:
+    explicit ProgramRun(Pc& pc);
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // The start-up and the main menu; leaves only by an exception (end, restart, end at once).
+    [[noreturn]] void start();
+
+  private:
+    void fillHooks();
+    void runTerminalArea();
+    void runSkedEditorFromMenu();
+
+    Pc& pc_;
+    Console console_;
+    RunState run_;
+    RunTimeErrorHandler errors_;
+    TerminalRecords terminal_;
+    PropagationState propagation_;
+    SkedHandOver handOver_;
+    MenuGraphicsState graphics_;
+    ProgramHooks hooks_;
+    ShellContext shell_;
+};
+
+// Ends every key trap (their handlers belong to a run that is gone) and lifts the key line.
+void closeRun(Pc& pc);
+
+}  // namespace trelvik
