@@ -70,6 +70,14 @@ TtyFrontEnd::TtyFrontEnd() {
         return;
     }
     set_term(terminal_);
+    const char* cursorAddress = tigetstr(const_cast<char*>("cup"));
+    if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+        endwin();
+        const char* type = std::getenv("TERM");
+        error_ = std::string("the terminal type \"") + (type != nullptr ? type : "") +
+                 "\" cannot place the cursor";
+        return;
+    }
     active_ = true;
     raw();
     noecho();
