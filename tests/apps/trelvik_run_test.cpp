@@ -1,0 +1,200 @@
+// The real trelvik binary run headless in a station folder made from the data files.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The characters of a UTF-8 snapshot line from a 1-based column, counted in characters.
+std::string columns(const std::string& line, int column, int count) {
+    std::string out;
+    int at = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t length = 1;
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c >= 0xF0) {
+            length = 4;
+        } else if (c >= 0xE0) {
+            length = 3;
+        } else if (c >= 0xC0) {
+            length = 2;
+        }
+        ++at;
+        if (at >= column && at < column + count) out += line.substr(i, length);
+        i += length;
+    }
+    return out;
+}
+
+class TrelvikRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device seed;
+        root = fs::temp_directory_path() / ("trelvik-app-" + std::to_string(seed()));
+        station = root / "station";
+        snaps = root / "snaps";
+        fs::create_directories(station);
+        for (const auto& entry : fs::directory_iterator(fs::path(TRELVIK_SOURCE_DIR) / "data")) {
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), station / entry.path().filename());
+        }
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void stationFile(const std::string& displayType) {
+        std::string text = readText(fs::path(TRELVIK_SOURCE_DIR) / "data/default/SETUP.PAR");
+        std::size_t at = text.find("\r\nVGA\r\n");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at + 2, 3, displayType);
+        std::ofstream(station / "SETUP.PAR", std::ios::binary) << text;
+    }
+
+    RunResult run(const std::string& script, const std::vector<std::string>& environment = {}) {
+        fs::path scriptFile = root / "script.txt";
+        std::ofstream(scriptFile) << script;
+        return runBinary({"--frontend", "headless", "--clock", "2026-12-24T12:04:00", "--script",
+                          scriptFile.string(), "--snap-dir", snaps.string()},
+                         environment);
+    }
+
+    RunResult runBinary(const std::vector<std::string>& options,
+                        const std::vector<std::string>& environment = {}) {
+        fs::path outFile = root / "stdout.txt";
+        std::vector<std::string> args = {std::string(TRELVIK_BINARY_DIR) + "/trelvik"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<std::string> settings = environment;
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(station.c_str()) != 0) _exit(120);
+            int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(121);
+            dup2(fd, 1);
+            for (std::string& setting : settings) putenv(setting.data());
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(122);
+        }
+        RunResult result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readText(outFile);
+        return result;
+    }
+
+    std::vector<std::string> snapshot(const std::string& name) {
+        std::vector<std::string> lines;
+        std::istringstream in(readText(snaps / (name + ".txt")));
+        std::string line;
+        while (std::getline(in, line)) lines.push_back(line);
+        return lines;
+    }
+
+    void expectMenuTexts(const std::vector<std::string>& screen) {
+        ASSERT_EQ(screen.size(), 25u);
+        struct Text {
+            int row;
+            int column;
+            const char* text;
+        };
+        const Text texts[] = {
+            {15, 17, "Edit log <L>"}, {17, 16, "Peak <P>"}, {17, 25, "Gradient <G>"},
+            {17, 38, "MS CW <M>"},    {17, 49, "V4.4"},     {19, 17, "Skeds <S>"},
+            {25, 1, "Alt+X -> DOS"},
+        };
+        for (const Text& t : texts) {
+            std::string shown = columns(screen[static_cast<std::size_t>(t.row - 1)], t.column,
+                                        static_cast<int>(std::string(t.text).size()));
+            EXPECT_EQ(shown, t.text) << "row " << t.row << ", column " << t.column;
+        }
+    }
+
+    fs::path root;
+    fs::path station;
+    fs::path snaps;
+};
+
+bool closingLine(const std::string& out) {
+    return out.rfind("    Trelvik terminated @ 12:0", 0) == 0 &&
+           out.find(", bye...\n") != std::string::npos;
+}
+
+TEST_F(TrelvikRun, GraphicMenuAndAltX) {
+    stationFile("VGA");
+    RunResult r = run("snap menu\nkey Alt+X\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(closingLine(r.out)) << r.out;
+    expectMenuTexts(snapshot("menu"));
+    EXPECT_TRUE(fs::exists(snaps / "menu.png"));
+    EXPECT_TRUE(fs::exists(snaps / "final.txt"));
+}
+
+TEST_F(TrelvikRun, TextMenuWithItsTitleAndQ) {
+    stationFile("CGA");
+    RunResult r = run("snap menu\ntype q\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(closingLine(r.out)) << r.out;
+    std::vector<std::string> screen = snapshot("menu");
+    expectMenuTexts(screen);
+    ASSERT_EQ(screen.size(), 25u);
+    EXPECT_EQ(columns(screen[22], 14, 12), "TRELVIK v4.4");
+    EXPECT_EQ(columns(screen[1], 15, 48), "." + std::string(46, ' ') + ".");
+    EXPECT_EQ(columns(screen[7], 9, 2), ".*");
+}
+
+TEST_F(TrelvikRun, ExitAreaClickEnds) {
+    stationFile("VGA");
+    RunResult r = run("click 25 5\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(closingLine(r.out)) << r.out;
+}
+
+TEST_F(TrelvikRun, WithoutTheStationFileTheThreeLinesAndEnd) {
+    RunResult r = run("key Alt+X\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              " File missing:\n SETUP.PAR file is NOT found on the disk.\n"
+              " Restore the file and try again!\n");
+}
+
+TEST_F(TrelvikRun, EditLogStartsAgainAtTheMenu) {
+    stationFile("CGA");
+    RunResult r = run("key L\nsnap again\ntype q\n", {"VISUAL=true", "EDITOR="});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(closingLine(r.out)) << r.out;
+    expectMenuTexts(snapshot("again"));
+}
+
+TEST_F(TrelvikRun, HelpPrintsTheOptions) {
+    RunResult r = runBinary({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--frontend"), std::string::npos);
+    EXPECT_EQ(runBinary({"--no-such-option"}).exitCode, 2);
+}
+
+}  // namespace
