@@ -286,9 +286,10 @@ void SdlWindowFrontEnd::handle(const SDL_Event& event) {
 }
 
 void SdlWindowFrontEnd::pushMouse(int windowX, int windowY, bool press) {
+    // Mouse positions are in window units, which may differ from the renderer's pixels.
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_GetWindowSize(window_, &width, &height);
     const FrameRect frame = fitPictureFrame(width, height);
     const int planeHeight = shown_->isGraphics() ? shown_->pixelHeight() : TEXT_MOUSE_PLANE_HEIGHT;
     const PlanePoint point =

@@ -9,6 +9,7 @@ namespace trelvik {
 namespace {
 
 constexpr std::int16_t AMPLITUDE = 6000;
+constexpr std::size_t MAX_PENDING_CHANGES = 1 << 16;
 
 }  // namespace
 
@@ -18,6 +19,11 @@ SquareWaveVoice::SquareWaveVoice(int sampleRate, int leadSamples)
 void SquareWaveVoice::schedule(std::int64_t steadyMicros, double frequencyHz) {
     const bool audible =
         frequencyHz > 0.0 && frequencyHz < SILENT_TONE_HZ && frequencyHz < sampleRate_ / 2.0;
+    // A program far ahead of the sound (a simulated clock) starts over rather than piling up.
+    if (changes_.size() >= MAX_PENDING_CHANGES) {
+        changes_.clear();
+        anchored_ = false;
+    }
     changes_.push_back(Change{steadyMicros, audible ? frequencyHz : 0.0});
 }
 
