@@ -99,7 +99,45 @@ class Scenario {
         readWholeFile(folder_.dir() / "ms-log.txt", text);
         return text;
     }
+    // A snapshot the script took: 25 lines of 80 characters (UTF-8).
+    std::vector<std::string> snapLines(const std::string& name) const {
+        std::string text;
+        readWholeFile(folder_.dir() / (name + ".txt"), text);
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return lines;
+    }
+    // Columns first..last (1-based) of a snapshot row.
+    std::string snapText(const std::string& name, int row, int first, int last) const {
+        const auto lines = snapLines(name);
+        if (row < 1 || row > static_cast<int>(lines.size())) return {};
+        // Snapshots are UTF-8: count characters, not bytes.
+        std::string out;
+        int column = 0;
+        const std::string& line = lines[static_cast<std::size_t>(row - 1)];
+        for (std::size_t i = 0; i < line.size();) {
+            std::size_t length = 1;
+            const unsigned char lead = static_cast<unsigned char>(line[i]);
+            if (lead >= 0xF0)
+                length = 4;
+            else if (lead >= 0xE0)
+                length = 3;
+            else if (lead >= 0xC0)
+                length = 2;
+            ++column;
+            if (column >= first && column <= last) out += line.substr(i, length);
+            i += length;
+        }
+        return out;
+    }
     SimulatedClock& clock() { return clock_; }
+    Console& console() { return *console_; }
     Pc& pc() { return *pc_; }
 
     StationParameters station;

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "tests/terminal/scenario_fixture.h"
+
+namespace trelvik {
+namespace {
+
+using test::RunEnd;
+using test::Scenario;
+
+// Starting parameters accepted, "Y" at 12:04, partner EF2GH: the first transmission runs from
+// 12:05:00 to 12:07:3x, then the station receives until 12:10:00.
+const std::string CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
+
+TEST(EntriesScenario, SpeedEntry) {
+    Scenario scenario(
+        "2026-12-24T12:04:00",
+        CONTACT + "key F9\ntype 1200\nsnap fast\nkey F9\ntype 30\nkey Enter\nsnap slow\n");
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("fast", 8, 11, 14), "1200");
+    EXPECT_EQ(scenario.snapText("slow", 8, 11, 19), "  40  LPM");
+    EXPECT_EQ(scenario.station.msSpeedLpm, 40);
+    EXPECT_EQ(scenario.records.timing.msDotMicros, 6000000 / 40);
+    EXPECT_EQ(scenario.snapText("slow", 8, 42, 64), std::string(23, ' '));
+}
+
+TEST(EntriesScenario, RegionOneReportTakesTwoKeys) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT + "key F2\nkey 2\nkey Enter\nuntil 12:05:30\n");
+    scenario.run();
+    EXPECT_EQ(scenario.records.state.reportToSend, "2\r");
+    EXPECT_EQ(scenario.records.state.messageText, "EF2GH AB1CD 2\r2\r2\r");
+    const auto texts = scenario.keyedTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    // The carriage return is keyed as a word gap.
+    EXPECT_NE(texts[0].find("EF2GH AB1CD 2 2 2 EF2GH AB1CD 2 2 2 "), std::string::npos) << texts[0];
+}
+
+TEST(EntriesScenario, SReportTakesOneKey) {
+    Scenario scenario("2026-12-24T12:04:00", CONTACT + "key F2\nkey 5\nsnap done\n");
+    scenario.station.usSReports = 1;
+    scenario.run();
+    EXPECT_EQ(scenario.records.state.messageText, "EF2GH S5 AB1CD S5 ");
+    EXPECT_EQ(scenario.snapText("done", 3, 11, 28), "EF2GH S5 AB1CD S5 ");
+}
+
+TEST(EntriesScenario, FortyCharacterReceivedText) {
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";  // 40 characters
+    std::string script = CONTACT + "until 12:08:00\nkey L\ntype ";
+    script += text.substr(0, 31);
+    script += "\nsnap shown31\ntype ";
+    script += text.substr(31, 1);
+    script += "\nsnap cleared\ntype ";
+    script += text.substr(32);
+    script += "\nsnap rest\nkey Enter\nsnap done\nuntil 12:12:40\n";
+    Scenario scenario("2026-12-24T12:04:00", script);
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("shown31", 18, 42, 79), "Rcvd?:" + text.substr(0, 31) + "_");
+    EXPECT_EQ(scenario.snapText("cleared", 18, 48, 80), "_" + std::string(32, ' '));
+    EXPECT_EQ(scenario.snapText("rest", 18, 48, 57), text.substr(32) + "_ ");
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(scenario.snapText("done", 17, 48, 79), lower.substr(8));
+    EXPECT_EQ(scenario.snapText("done", 18, 42, 79), std::string(38, ' '));
+    EXPECT_NE(scenario.logText().find(std::string(13, ' ') + "R " + lower + "\r\n12:10:00 p2  T"),
+              std::string::npos)
+        << scenario.logText();
+    EXPECT_EQ(scenario.records.logCounters.burstCount, 1);
+}
+
+TEST(EntriesScenario, TimeEntryRefusesBadTimesAndSetsTheClock) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT +
+                          "until 12:08:00\nkey PgUp\ntype 250000\nsnap refused\ntype 126000\n"
+                          "snap again\ntype 235959\nsnap set\n");
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("refused", 7, 42, 59), "Set time _        ");
+    EXPECT_EQ(scenario.snapText("again", 7, 42, 59), "Set time _        ");
+    EXPECT_EQ(scenario.snapText("set", 7, 42, 61), std::string(20, ' '));
+    const std::int64_t secondsOfDay = scenario.clock().utcMicros() / 1000000 % 86400;
+    EXPECT_GE(secondsOfDay, 23 * 3600 + 59 * 60 + 59);
+}
+
+TEST(EntriesScenario, TimeEntryCancelledByEnter) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT + "until 12:08:00\nkey PgUp\ntype 12\nkey Enter\nsnap cancelled\n");
+    scenario.run();
+    EXPECT_EQ(scenario.records.timeEntry.timeEntryActive, 0);
+    EXPECT_EQ(scenario.snapText("cancelled", 7, 42, 58), std::string(17, ' '));
+    EXPECT_LT(scenario.clock().utcMicros() / 1000000 % 86400, 12 * 3600 + 9 * 60);
+}
+
+TEST(EntriesScenario, ChoicesThatNeedAPartnerBeepAndChangeNothing) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F6\ntype NA\nsnap cq\nkey F2\nsnap after\n");
+    scenario.run();
+    EXPECT_EQ(scenario.records.state.partnerCall, "nobody");
+    EXPECT_EQ(scenario.records.state.messageText, "CQNA AB1CD");
+    EXPECT_EQ(scenario.records.entry.editing, 0);
+    EXPECT_EQ(scenario.snapText("after", 5, 2, 9), std::string(8, ' '));
+}
+
+}  // namespace
+}  // namespace trelvik

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "tests/terminal/scenario_fixture.h"
+
+namespace trelvik {
+namespace {
+
+using test::RunEnd;
+using test::Scenario;
+using test::transitionsOf;
+
+const std::string CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
+
+TEST(ScreenScenario, F8LabelInTheReceivePhaseOnlyOnItsMiddleRow) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT +
+                          "until 12:08:00\nclick 20 48\nclick 22 48\nuntil 12:08:10\n"
+                          "click 21 48\nuntil 12:08:20\n");
+    scenario.run();
+    const auto edges = transitionsOf(scenario.edges());
+    ASSERT_FALSE(edges.empty());
+    double secondStart = 0.0;
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        if (edges[i].micros - edges[i - 1].micros > 5000000) {
+            secondStart = scenario.secondsOfDay(edges[i].micros);
+            break;
+        }
+    }
+    EXPECT_NEAR(secondStart, 12 * 3600 + 8 * 60 + 10, 0.1);
+}
+
+TEST(ScreenScenario, ArrowsChangeTheBackgroundOnlyBeforeAMessage) {
+    std::string ups;
+    for (int i = 0; i < 16; ++i) ups += "key Up\n";
+    Scenario scenario("2026-12-24T12:04:00", "key Enter\nkey Y\n" + ups +
+                                                 "snap top\nkey Down\nkey F1\ntype EF2GH\n"
+                                                 "key Enter\nkey Down\nkey Down\nsnap chosen\n");
+    scenario.run();
+    // 1 + 14 = 15, a further Up only beeps; Down once before the message.
+    EXPECT_EQ(scenario.console().backgroundColour, 14);
+}
+
+TEST(ScreenScenario, LogOffDisablesTheReceivedTextEntry) {
+    // Up, Up: Period; Right: Ms-log; Enter toggles it off; back down to Accept.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Up\nkey Up\nkey Right\nkey Enter\nkey Left\nkey Down\nkey Down\n"
+                      "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:08:00\nkey L\n"
+                      "click 11 50\nwait 1\nsnap receive\nuntil 12:10:30\n");
+    scenario.run();
+    EXPECT_EQ(scenario.station.msLogOn, 0);
+    EXPECT_EQ(scenario.snapText("receive", 11, 42, 74), "LOG: OFF" + std::string(25, ' '));
+    EXPECT_EQ(scenario.snapText("receive", 18, 42, 47), std::string(6, ' '));
+    EXPECT_EQ(scenario.records.entry.editing, 0);
+    EXPECT_EQ(scenario.logText(), "");
+}
+
+TEST(ScreenScenario, CgaFormHasSeparatorsAndNoFrames) {
+    Scenario scenario("2026-12-24T12:04:00", CONTACT + "snap cga\n");
+    scenario.station.displayType = "CGA";
+    scenario.run();
+    const std::string separator = [] {
+        std::string line;
+        for (int i = 0; i < 80; ++i) line += "\u2500";
+        return line;
+    }();
+    for (int row : {2, 6, 10, 19, 23})
+        EXPECT_EQ(scenario.snapText("cga", row, 1, 80), separator) << row;
+    EXPECT_EQ(scenario.snapText("cga", 20, 2, 4), " F1");
+}
+
+TEST(ScreenScenario, TransmitPhaseLabels) {
+    Scenario scenario("2026-12-24T12:04:00", CONTACT + "until 12:06:15\nsnap vga\n");
+    scenario.station.displayType = "VGA";
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("vga", 1, 2, 20), "XMIT PERIOD        ");
+    EXPECT_EQ(scenario.snapText("vga", 21, 47, 50), "XMIT");
+    // The PgUp and S labels are blank while transmitting.
+    EXPECT_EQ(scenario.snapText("vga", 21, 69, 79), std::string(11, ' '));
+    EXPECT_EQ(scenario.snapText("vga", 22, 69, 79), std::string(11, ' '));
+}
+
+TEST(ScreenScenario, XOnTheStartingScreenSelectsTheBusyLoops) {
+    Scenario scenario("2026-12-24T12:04:00", "key x\nkey Enter\nkey Y\nsnap xt\n");
+    scenario.run();
+    EXPECT_EQ(scenario.records.machineClass, XT_CLASS);
+    EXPECT_EQ(scenario.snapText("xt", 25, 40, 79), "Alt+X B P Ctrl+R Ctrl+T XT-Keying Com 1 ");
+}
+
+TEST(ScreenScenario, StartingScreen) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key F1\nsnap start\nkey Up\nkey Up\nkey Enter\n"
+                      "key Enter\nkey Enter\nkey Enter\nkey Enter\nsnap cycled\n"
+                      "key Down\nkey Down\nkey Enter\n");
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("start", 1, 26, 56), "MS CW STARTING PARAMETER SET-UP");
+    EXPECT_EQ(scenario.snapText("start", 5, 2, 20), "\u2588\u2588 My call: AB1CD  ");
+    EXPECT_EQ(scenario.snapText("start", 6, 5, 24), "[Max. 10 characters]");
+    // Five times Enter on the period from 2.5: 5, 0.25, 1, 2 and 2.5 again.
+    EXPECT_EQ(scenario.snapText("cycled", 10, 12, 16), " 2.50");
+    EXPECT_EQ(scenario.records.run.runPeriodMinutes, 2.5f);
+    EXPECT_EQ(scenario.records.run.runMyCall, "AB1CD");
+}
+
+}  // namespace
+}  // namespace trelvik

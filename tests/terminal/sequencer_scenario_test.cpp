@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "tests/terminal/scenario_fixture.h"
+
+namespace trelvik {
+namespace {
+
+using test::RunEnd;
+using test::Scenario;
+using test::transitionsOf;
+
+// Starting parameters: the sked start time (the item two rows up), then accept.
+std::string skedStart(const std::string& digits) {
+    return "key Up\nkey Enter\ntype " + digits + "\nkey Down\nkey Enter\n";
+}
+
+double firstKeyDown(Scenario& scenario) {
+    const auto edges = transitionsOf(scenario.edges());
+    return edges.empty() ? -1.0 : scenario.secondsOfDay(edges.front().micros);
+}
+
+TEST(SequencerScenario, SkedStartDateIsTomorrowWhenTheTimeHasPassed) {
+    const struct {
+        const char* clock;
+        const char* date;
+    } cases[] = {
+        {"2026-12-31T23:59:40", "01-01-2027"},
+        {"2027-02-28T23:59:40", "03-01-2027"},
+        {"2028-02-28T23:59:40", "02-29-2028"},
+        {"2026-06-15T23:59:20", "06-15-2026"},  // still to come today
+    };
+    for (const auto& c : cases) {
+        Scenario scenario(c.clock, skedStart("235930") + "key Y\n");
+        scenario.run();
+        EXPECT_EQ(scenario.records.run.skedStartTime, "23:59:30");
+        EXPECT_EQ(scenario.records.run.skedStartDate, c.date) << c.clock;
+    }
+}
+
+TEST(SequencerScenario, SkedStartAfterMidnightTransmitsFirst) {
+    Scenario scenario(
+        "2026-12-31T23:59:50",
+        skedStart("000010") + "key Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 00:03:00\n");
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    EXPECT_EQ(scenario.records.run.skedStartDate, "01-01-2027");
+    EXPECT_NEAR(firstKeyDown(scenario), 10.017, 0.003);
+    const auto texts = scenario.keyedTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("#DE AB1CDEF2GH AB1CD", 0), 0u);
+    EXPECT_NE(scenario.logText().find("-----------------01-01-2027-Trelvik v4.4 ------"
+                                      "-------------\r\n00:00:10 p1  T EF2GH AB1CD\r\n"),
+              std::string::npos)
+        << scenario.logText();
+}
+
+TEST(SequencerScenario, ReceivingFirstAtASkedStartCountsTheFirstOwnPeriodAsOne) {
+    Scenario scenario("2026-12-24T12:04:50",
+                      skedStart("120500") +
+                          "key N\nkey F1\ntype EF2GH\nkey Enter\n"
+                          "until 12:06:00\nkey L\nwait 1\ntype ef2gh\nkey Enter\n"
+                          "until 12:10:10\n");
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    // Receives from the sked start, transmits from the boundary of 12:07:30.
+    EXPECT_NEAR(firstKeyDown(scenario), 12 * 3600 + 7 * 60 + 30.017, 0.003);
+    const std::string log = scenario.logText();
+    EXPECT_NE(log.find("-----------------24-12-2026-Trelvik v4.4 -------------------\r\n" +
+                       std::string(13, ' ') + "R ef2gh\r\n12:07:30 p1  T EF2GH AB1CD\r\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(SequencerScenario, WithoutASkedTheFirstBoundaryStartsEitherWay) {
+    for (const char* answer : {"Y", "N"}) {
+        Scenario scenario("2026-12-24T12:04:00", std::string("key Enter\nkey ") + answer +
+                                                     "\nkey F1\ntype EF2GH\nkey Enter\nuntil "
+                                                     "12:07:40\n");
+        scenario.run();
+        EXPECT_NEAR(firstKeyDown(scenario), 12 * 3600 + 5 * 60 + 0.017, 0.003) << answer;
+        EXPECT_NE(scenario.logText().find("12:05:00 p1  T EF2GH AB1CD"), std::string::npos)
+            << answer << scenario.logText();
+    }
+}
+
+TEST(SequencerScenario, SequencerOffSwitchesOnlyWithF8) {
+    // Right, Enter: the sequencer OFF; Left, Enter: accept.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Right\nkey Enter\nkey Left\nkey Enter\nkey Y\nkey F1\ntype EF2GH\n"
+                      "key Enter\nuntil 12:04:30\nkey F8\nuntil 12:07:00\nkey F8\n"
+                      "until 12:08:30\nkey F8\nuntil 12:09:00\n");
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    EXPECT_EQ(scenario.records.state.manualMode, 1);
+    const auto edges = transitionsOf(scenario.edges());
+    ASSERT_FALSE(edges.empty());
+    std::vector<std::pair<double, double>> transmissions;
+    double start = scenario.secondsOfDay(edges.front().micros);
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        if (edges[i].micros - edges[i - 1].micros > 5000000) {
+            transmissions.push_back({start, scenario.secondsOfDay(edges[i - 1].micros)});
+            start = scenario.secondsOfDay(edges[i].micros);
+        }
+    }
+    transmissions.push_back({start, scenario.secondsOfDay(edges.back().micros)});
+    ASSERT_EQ(transmissions.size(), 2u);
+    // No boundary and no end window switches: only the F8 presses.
+    EXPECT_NEAR(transmissions[0].first, 12 * 3600 + 4 * 60 + 30, 0.1);
+    EXPECT_NEAR(transmissions[0].second, 12 * 3600 + 7 * 60, 0.1);
+    EXPECT_NEAR(transmissions[1].first, 12 * 3600 + 8 * 60 + 30, 0.1);
+    EXPECT_NEAR(transmissions[1].second, 12 * 3600 + 9 * 60, 0.1);
+}
+
+TEST(SequencerScenario, EndLetterAtAWordGapOnlyBelowThreeHundredOne) {
+    // A free text with many word gaps: below 301 LPM the end test runs at each of them.
+    const std::string message = "EE EE EE EE EE EE EE EE EE EE";
+    for (int lpm : {300, 301}) {
+        std::string script = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nkey F7\ntype ";
+        script += message;
+        script += "\nkey Enter\nuntil 12:07:40\n";
+        Scenario scenario("2026-12-24T12:04:00", script);
+        scenario.station.msSpeedLpm = static_cast<std::int16_t>(lpm);
+        scenario.run();
+        const auto texts = scenario.keyedTexts();
+        ASSERT_EQ(texts.size(), 1u) << lpm;
+        const std::string& text = texts[0];
+        if (lpm == 300) {
+            // Cut inside the message, at a word gap.
+            EXPECT_EQ(text.substr(text.size() - 4), "EE K") << text;
+            EXPECT_NE((text.size() - 9 - 2) % (message.size() + 1), 0u) << text;
+        } else {
+            EXPECT_EQ(text.substr(text.size() - message.size()), message) << text;
+        }
+        const auto edges = transitionsOf(scenario.edges());
+        const double end = scenario.secondsOfDay(edges.back().micros);
+        EXPECT_GE(end, 12 * 3600 + 7 * 60 + 31) << lpm;
+        EXPECT_LT(end, 12 * 3600 + 7 * 60 + 36) << lpm;
+    }
+}
+
+TEST(SequencerScenario, CtrlRWritesTheRestartedLineAndRestarts) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:05:30\n"
+                      "key Ctrl+R caps\n");
+    EXPECT_EQ(scenario.run(), RunEnd::RESTART);
+    EXPECT_EQ(scenario.pc().keyingLine(COM1_ADDRESS).lastValue(), 0);
+    const std::string log = scenario.logText();
+    EXPECT_NE(log.find(std::string(13, ' ') + "R \r\n12:05:00 p1  T EF2GH AB1CD\r\n" +
+                       "               PROGRAM RESTARTED @12:05:3"),
+              std::string::npos)
+        << log;
+}
+
+TEST(SequencerScenario, EndSignAfterTheIdentification) {
+    // "E" read after the identification keys the end sign at identification speed.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:05:00\nkey E\n"
+                      "wait 5\n");
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    const auto texts = scenario.keyedTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "#DE AB1CD}");
+    EXPECT_NE(scenario.logText().find("PROGRAM ABORTED"), std::string::npos);
+}
+
+TEST(SequencerScenario, QrtTimeEndsTheRunAtTheNextReceivePeriod) {
+    // QRT 12:07:00: the receive period from 12:07:3x ends the run.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Up\nkey Right\nkey Enter\ntype 120700\nkey Left\nkey Down\nkey Enter\n"
+                      "key Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:20:00\n");
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    EXPECT_EQ(scenario.records.run.qrtTime, "12:07:00");
+    EXPECT_LT(scenario.clock().utcMicros() % 86400000000LL / 1000000, 12 * 3600 + 8 * 60);
+    EXPECT_EQ(scenario.keyedTexts().size(), 1u);
+}
+
+}  // namespace
+}  // namespace trelvik
