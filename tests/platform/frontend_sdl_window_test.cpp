@@ -152,8 +152,11 @@ TEST_F(SdlWindow, MouseMapsToTheModesPlaneAndAQuickClickIsSeenOnce) {
         pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.windowX, c.windowY);
         pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.windowX, c.windowY);
         ASSERT_TRUE(pumpUntil([&] { return pc->mouse.clickPending(); }));
-        // Let the release arrive too.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Let the release arrive too: the window thread has taken every SDL event.
+        ASSERT_TRUE(pumpUntil([] {
+            return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         frontEnd->pump(*pc);
         const MouseReading first = pc->mouse.read();
         EXPECT_EQ(first.buttons, 1);
