@@ -147,6 +147,55 @@ TEST(FrontEndOnDevices, WindowScreenshotMatchesTheHeadlessPicture) {
     EXPECT_EQ(differingPixels(headlessImage, windowImage), 0);
 }
 
+std::vector<std::u32string> linesOf(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::u32string> lines;
+    for (std::string line; std::getline(in, line);) {
+        std::u32string decoded;
+        for (std::size_t i = 0; i < line.size();) {
+            const auto lead = static_cast<unsigned char>(line[i]);
+            const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            char32_t value = length == 1 ? lead : lead & (0x3F >> (length - 1));
+            for (int k = 1; k < length && i + k < line.size(); ++k) {
+                value = (value << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+            }
+            decoded += value;
+            i += length;
+        }
+        lines.push_back(decoded);
+    }
+    return lines;
+}
+
+// The program in a tmux pane against its headless text snapshot: every character of the
+// snapshot is in the pane at its place; where the snapshot is blank the pane is blank or, on
+// a graphics screen, shows the picture in block characters.
+TEST(FrontEndOnDevices, PaneShowsTheHeadlessText) {
+    const char* pane = std::getenv("TRELVIK_TEST_PANE_TXT");
+    const char* headless = std::getenv("TRELVIK_TEST_HEADLESS_TXT");
+    if (pane == nullptr || headless == nullptr) GTEST_SKIP() << "no texts given";
+    const std::vector<std::u32string> shown = linesOf(pane);
+    const std::vector<std::u32string> expected = linesOf(headless);
+    ASSERT_EQ(expected.size(), 25u);
+    int wrong = 0;
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        const std::u32string line = row < shown.size() ? shown[row] : U"";
+        for (std::size_t column = 0; column < expected[row].size(); ++column) {
+            const char32_t want = expected[row][column];
+            const char32_t got = column < line.size() ? line[column] : U' ';
+            const bool block = got >= U'\u2580' && got <= U'\u259F';
+            if (want == U' ' || want == U'\u00A0' ? !(got == U' ' || got == want || block)
+                                                  : got != want) {
+                ++wrong;
+                ADD_FAILURE() << "row " << row + 1 << " column " << column + 1 << ": "
+                              << static_cast<std::uint32_t>(got) << " instead of "
+                              << static_cast<std::uint32_t>(want);
+                if (wrong > 10) return;
+            }
+        }
+    }
+}
+
 // The pane's side: the terminal front end on the pane's terminal, every key and click written
 // to the log until Alt+X.
 void runInPane(const std::string& paneTty, const std::string& termName,
