@@ -1,6 +1,7 @@
 #include "apps/trelvik/program_run.h"
 
 #include "displays/acknowledgement_tones.h"
+#include "displays/calculator.h"
 #include "platform/keyboard.h"
 #include "shell/end_of_run.h"
 #include "shell/start_up.h"
@@ -33,6 +34,7 @@ void ProgramRun::fillHooks() {
     hooks_.graphics.playStartAnimation = [this] { playStartAnimation(console_, graphics_); };
     hooks_.menu.terminal = [this] { runTerminalArea(); };
     hooks_.menu.skedEditor = [this] { runSkedEditorFromMenu(); };
+    hooks_.menu.calculator = [this] { runCalculatorArea(); };
 }
 
 void ProgramRun::runTerminalArea() {
@@ -69,6 +71,22 @@ void ProgramRun::runSkedEditorFromMenu() {
     console_.setColour(7, 0);
     console_.clearScreen();
     console_.mouseShow();
+}
+
+void ProgramRun::runCalculatorArea() {
+    CalculatorHooks hooks{
+        [this] { drawTitleScreen(console_); },
+        [this] { drawGlobeAndPlanet(console_); },
+        [this] { drawVectorTitle(console_, graphics_); },
+        [this] {
+            pc_.forceKeyUp();
+            SkedEditorContext sked{console_,     errors_,   run_.station, terminal_,
+                                   propagation_, handOver_, "."};
+            runSkedEditor(sked);
+        },
+    };
+    CalculatorContext context{console_, run_.station, propagation_, errors_, calculator_, hooks};
+    runCalculator(context);
 }
 
 void closeRun(Pc& pc) {

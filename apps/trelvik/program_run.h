@@ -2,6 +2,7 @@
 // One run of trelvik: every area's records made afresh, and the hooks that let the shell reach
 // the working areas. A restart throws this away and makes a new one.
 
+#include "displays/calculator_state.h"
 #include "displays/menu_graphics.h"
 #include "platform/pc.h"
 #include "propagation/propagation_state.h"
@@ -27,6 +28,7 @@ class ProgramRun {
     void fillHooks();
     void runTerminalArea();
     void runSkedEditorFromMenu();
+    void runCalculatorArea();
 
     Pc& pc_;
     Console console_;
@@ -35,6 +37,7 @@ class ProgramRun {
     TerminalRecords terminal_;
     PropagationState propagation_;
     SkedHandOver handOver_;
+    CalculatorState calculator_;
     MenuGraphicsState graphics_;
     ProgramHooks hooks_;
     ShellContext shell_;
