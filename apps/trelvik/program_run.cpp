@@ -1,5 +1,7 @@
 #include "apps/trelvik/program_run.h"
 
+#include <array>
+
 #include "displays/acknowledgement_tones.h"
 #include "displays/calculator.h"
 #include "platform/keyboard.h"
