@@ -61,10 +61,23 @@ void ProgramRun::runTerminalArea() {
 void ProgramRun::runSkedEditorFromMenu() {
     // The editor may be left for minutes: the transmitter must not stay keyed meanwhile.
     pc_.forceKeyUp();
+    // The editor is left with its own End: Ctrl+T, Ctrl+R and Alt+X wait while it runs.
+    std::array<TrapState, 10> before{};
+    for (int trap = 15; trap <= 24; ++trap) {
+        before[static_cast<std::size_t>(trap - 15)] = pc_.keyboard.trapState(trap);
+        if (before[static_cast<std::size_t>(trap - 15)] == TrapState::ON) {
+            pc_.keyboard.keyTrapStop(trap);
+        }
+    }
     console_.mouseHide();
     SkedEditorContext sked{console_,     errors_,   run_.station, terminal_,
                            propagation_, handOver_, "."};
     runSkedEditor(sked);
+    for (int trap = 15; trap <= 24; ++trap) {
+        if (before[static_cast<std::size_t>(trap - 15)] == TrapState::ON) {
+            pc_.keyboard.keyTrapOn(trap);
+        }
+    }
     if (run_.station.displayType == "VGA") {
         console_.setGraphicsMode();
     } else {
