@@ -174,6 +174,20 @@ TEST_F(TrelvikRun, ExitAreaClickEnds) {
     EXPECT_TRUE(closingLine(r.out)) << r.out;
 }
 
+TEST_F(TrelvikRun, AClickOnMsCwOpensTheTerminalInBothForms) {
+    for (const char* display : {"VGA", "CGA"}) {
+        stationFile(display);
+        RunResult r =
+            run("click 17 37\nsnap beside\nwait 1\nclick 17 46\nsnap terminal\nkey Alt+X\n");
+        EXPECT_EQ(r.exitCode, 0) << display;
+        EXPECT_TRUE(closingLine(r.out)) << r.out;
+        expectMenuTexts(snapshot("beside"));
+        std::vector<std::string> screen = snapshot("terminal");
+        ASSERT_FALSE(screen.empty());
+        EXPECT_EQ(columns(screen[0], 26, 31), "MS CW STARTING PARAMETER SET-UP") << display;
+    }
+}
+
 TEST_F(TrelvikRun, WithoutTheStationFileTheThreeLinesAndEnd) {
     RunResult r = run("key Alt+X\n");
     EXPECT_EQ(r.exitCode, 1);
