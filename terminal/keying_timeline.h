@@ -25,11 +25,14 @@ class KeyingTimeline {
     bool running() const { return running_; }
     // The chain ends: the next edge starts a new one.
     void stop() { running_ = false; }
+    // Chains started because an edge was found too late (not counting the first of a text).
+    long rebases() const { return rebases_; }
 
   private:
     Clock& clock_;
     std::int64_t nextEdge_ = 0;
     bool running_ = false;
+    long rebases_ = 0;
 };
 
 }  // namespace trelvik

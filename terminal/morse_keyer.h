@@ -66,6 +66,8 @@ class MorseKeyer {
     // Microseconds an entry turn with trap dispatch is expected to need (the largest recent
     // one); a turn is given only when this fits before the next edge.
     std::int64_t serviceEstimateMicros() const { return serviceEstimate_; }
+    // Edges that came too late to keep the chain (a stalled machine, a tune in a gap).
+    long rebases() const { return timeline_.rebases(); }
 
   private:
     bool xt() const { return machineClass_ == XT_CLASS; }

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "platform/program_exit.h"
 #include "shell/console.h"
+#include "terminal/keying_priority.h"
 #include "terminal/messages.h"
 #include "terminal/morse_table.h"
 #include "terminal/operating_terminal.h"
@@ -63,6 +64,7 @@ void OperatingTerminal::startTerminal() {
         run_.skedStartDate = now <= run_.skedStartTime ? today : tomorrowOf(today);
     }
     vga_ = station_.displayType == "VGA";
+    if (!pc_.clock.simulated()) prepareForPreciseKeying();
     defineProgramKeyTraps(pc_.keyboard);
     computeKeyingTiming(records_.timing, station_.msSpeedLpm, station_.cwIdSpeedLpm,
                         station_.speedIndex);
