@@ -29,7 +29,13 @@ class QueueFrontEnd : public FrontEnd {
   public:
     std::string name() const override { return "test"; }
     void idle(Pc& pc) override {
-        if (!pc.keyboard.empty() || pc.mouse.clickPending()) return;
+        if (!pc.keyboard.empty()) return;
+        // A click gets one more turn to be read before the next step comes.
+        if (pc.mouse.clickPending() && !clickTurnGiven_) {
+            clickTurnGiven_ = true;
+            return;
+        }
+        clickTurnGiven_ = false;
         if (steps.empty()) throw OutOfSteps();
         std::function<void(Pc&)> step = std::move(steps.front());
         steps.pop_front();
@@ -40,6 +46,9 @@ class QueueFrontEnd : public FrontEnd {
     }
     std::deque<std::function<void(Pc&)>> steps;
     int beeps = 0;
+
+  private:
+    bool clickTurnGiven_ = false;
 };
 
 // 1998-08-14 12:00:00 UT.
@@ -71,6 +80,17 @@ struct CalculatorFixture {
         frontEnd.steps.push_back([row, column, buttons](Pc& p) {
             const int height = p.screen.mode() == ScreenMode::GRAPHICS_640X350 ? 14 : 8;
             p.mouse.click((column - 1) * 8 + 4, (row - 1) * height + height / 2, buttons);
+        });
+    }
+    // A key pressed while the mouse button goes down: the key is read first.
+    void keyWithClick(const std::string& name, int row, int column) {
+        key(name);
+        auto press = std::move(frontEnd.steps.back());
+        frontEnd.steps.pop_back();
+        frontEnd.steps.push_back([press = std::move(press), row, column](Pc& p) {
+            press(p);
+            const int height = p.screen.mode() == ScreenMode::GRAPHICS_640X350 ? 14 : 8;
+            p.mouse.click((column - 1) * 8 + 4, (row - 1) * height + height / 2, 1);
         });
     }
     void check(std::function<void()> f) {
