@@ -231,7 +231,7 @@ void HeadlessFrontEnd::idle(Pc& pc) {
         waiting_ = false;
         if (simulated != nullptr) simulated->letTimePass(false);
     }
-    if (pc.mouse.clickPending() && clickTurns_ < CLICK_WAIT_TURNS) {
+    if (pc.mouse.clickUnsettled() && clickTurns_ < CLICK_WAIT_TURNS) {
         ++clickTurns_;
         return;
     }

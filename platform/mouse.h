@@ -27,10 +27,14 @@ class Mouse {
     void click(int x, int y, int buttons);
     // A click made by click() that no read has seen yet.
     bool clickPending() const { return releaseAfterRead_; }
+    // A click whose press and release have not both been read yet: a script's next click must
+    // wait for it, or the poll routines' latch would swallow the second press.
+    bool clickUnsettled() const { return clickReadsLeft_ > 0; }
 
   private:
     MouseReading state_{};
     bool releaseAfterRead_ = false;
+    int clickReadsLeft_ = 0;
     bool visible_ = false;
 };
 

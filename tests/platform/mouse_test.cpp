@@ -19,6 +19,16 @@ TEST(Mouse, ClickIsSeenByExactlyOneRead) {
     EXPECT_EQ(second.x, 100) << "the pointer stays where it was clicked";
 }
 
+TEST(Mouse, ClickSettlesOnlyOnceTheReleaseIsRead) {
+    Mouse mouse;
+    mouse.click(100, 60, 1);
+    EXPECT_TRUE(mouse.clickUnsettled());
+    mouse.read();
+    EXPECT_TRUE(mouse.clickUnsettled()) << "the latch is cleared only by a read of the release";
+    EXPECT_EQ(mouse.read().buttons, 0);
+    EXPECT_FALSE(mouse.clickUnsettled());
+}
+
 TEST(Mouse, HeldButtonsStayDownUntilReleased) {
     Mouse mouse;
     mouse.moveTo(8, 16);
