@@ -57,6 +57,20 @@ std::optional<std::filesystem::path> matchPath(const std::filesystem::path& dir,
     return relative;
 }
 
+// A file marked read-only is neither replaced nor added to, even for a user the system lets
+// through (root): a write-protected disk stopped everyone. 0, or the classic number.
+int readOnlyError(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;  // a new file: its folder decides
+    if (S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return ERR_PERMISSION_DENIED;
+    }
+    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
+        return ERR_PERMISSION_DENIED;
+    }
+    return 0;
+}
+
 // A file being created is missing only when its folder is.
 int createError(int errnoValue) {
     return errnoValue == ENOENT ? ERR_PATH_NOT_FOUND : classicErrorForErrno(errnoValue);
@@ -126,6 +140,7 @@ int readWholeFile(const std::filesystem::path& path, std::string& contents) {
 }
 
 int writeFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+    if (const int refused = readOnlyError(path); refused != 0) return refused;
     const std::filesystem::path temporary = path.string() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return createError(errno);
@@ -149,9 +164,16 @@ int writeFileAtomically(const std::filesystem::path& path, std::string_view cont
 }
 
 int appendToFile(const std::filesystem::path& path, std::string_view contents) {
+    if (const int refused = readOnlyError(path); refused != 0) return refused;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) return createError(errno);
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
     int error = writeAll(fd, contents);
+    // What did not fit is taken back whole, so a full disk never leaves half a line.
+    if (error != 0 && sized && ::ftruncate(fd, before.st_size) != 0) {
+        // the part written stays; the error is reported either way
+    }
     if (::close(fd) != 0 && error == 0) error = errno;
     return error == 0 ? 0 : classicErrorForErrno(error);
 }
