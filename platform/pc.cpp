@@ -1,7 +1,9 @@
 #include "platform/pc.h"
 
 #include <stdexcept>
+#include <vector>
 
+#include "platform/combined_keying_line.h"
 #include "platform/headless.h"
 #include "platform/key_line_safety.h"
 
@@ -9,7 +11,7 @@ namespace trelvik {
 
 namespace {
 
-constexpr double DEFAULT_SIDETONE_HZ = 700.0;
+constexpr double DEFAULT_AUDIO_KEYING_HZ = 1000.0;
 
 }  // namespace
 
@@ -77,29 +79,27 @@ std::unique_ptr<KeyingLine> Pc::makeKeyingLine(int portAddress) {
         }
         return recording;
     }
-    bool serial = false;
-    double sidetoneHz = 0.0;
+    std::vector<std::unique_ptr<KeyingLine>> lines;
     for (const std::string& item : options.keying) {
-        if (item == "serial") serial = true;
-        if (item == "audio") sidetoneHz = DEFAULT_SIDETONE_HZ;
-        if (item.rfind("audio:", 0) == 0) sidetoneHz = std::stod(item.substr(6));
-    }
-    std::unique_ptr<KeyingLine> line;
-    if (serial) {
-        const std::string& device =
-            portAddress == COM1_ADDRESS ? options.com1Device : options.com2Device;
-        try {
-            line = std::make_unique<SerialKeyingLine>(device);
-        } catch (const std::runtime_error& error) {
-            line = std::make_unique<UnavailableKeyingLine>(error.what());
+        if (item == "serial") {
+            const std::string& device =
+                portAddress == COM1_ADDRESS ? options.com1Device : options.com2Device;
+            try {
+                lines.push_back(std::make_unique<SerialKeyingLine>(device));
+            } catch (const std::runtime_error& error) {
+                lines.push_back(std::make_unique<UnavailableKeyingLine>(error.what()));
+            }
+        } else if (item == "audio" || item.rfind("audio:", 0) == 0) {
+            ToneShape shape;
+            shape.toneHz = item == "audio" ? DEFAULT_AUDIO_KEYING_HZ : std::stod(item.substr(6));
+            auto audio = std::make_unique<AudioKeyingLine>(clock, shape);
+            audio->open(audioOutputOpener);
+            lines.push_back(std::move(audio));
         }
-    } else {
-        line = std::make_unique<NullKeyingLine>();
     }
-    if (sidetoneHz > 0.0) {
-        line = std::make_unique<SidetoneKeyingLine>(std::move(line), frontEnd, sidetoneHz);
-    }
-    return line;
+    if (lines.empty()) return std::make_unique<NullKeyingLine>();
+    if (lines.size() == 1) return std::move(lines.front());
+    return std::make_unique<CombinedKeyingLine>(std::move(lines));
 }
 
 void Pc::setKeyingLine(int portAddress, std::unique_ptr<KeyingLine> line) {

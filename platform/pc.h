@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio_keying_line.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/front_end.h"
@@ -41,6 +42,8 @@ class Pc {
     std::unique_ptr<Shell> shell;
     std::unique_ptr<Memory> memory;
     PlatformOptions options;
+    // Opens the sound output of `--keying audio`; set by programs that have one (the SDL one).
+    AudioOutputOpener audioOutputOpener = nullptr;
 
     // Pump the front end, present the screen when due, dispatch traps.
     void service();
@@ -52,7 +55,8 @@ class Pc {
 
     // The keying line behind a port address (1020 COM1, 764 COM2), opened on first use from the
     // options' device; a recording line when the options ask for one (headless runs); a null
-    // line (and failure() set) when the device cannot be opened.
+    // line (and failure() set) when the device cannot be opened. `--keying audio[:HZ]` adds the
+    // audio tone line; with serial too, both are keyed together.
     KeyingLine& keyingLine(int portAddress);
     void setKeyingLine(int portAddress, std::unique_ptr<KeyingLine> line);
     // Why the line behind portAddress cannot key ("" when it can or was never opened).

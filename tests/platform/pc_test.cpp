@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/combined_keying_line.h"
 #include "platform/headless.h"
 #include "platform/key_line_safety.h"
 
@@ -104,22 +105,24 @@ TEST(Pc, HeadlessSimulatedRunsRecordTheLineAndForceItUp) {
     EXPECT_EQ(recording->edges().size(), 2u) << "a line already up gets no extra edge";
 }
 
-TEST(Pc, AudioKeyingSoundsASidetone) {
-    struct Tone : SpyFrontEnd {
-        void soundOn(double hz) override { sounds.push_back(hz); }
-        void soundOff() override { sounds.push_back(0.0); }
-        std::vector<double> sounds;
-    } frontEnd;
+TEST(Pc, SerialAndAudioKeyingAreKeyedTogether) {
+    SpyFrontEnd frontEnd;
     RealClock clock;
     PlatformOptions options;
-    options.keying = {"audio:800"};
+    options.keying = {"serial", "audio:800"};
+    options.com1Device = "/nonexistent/ttyX";
     Pc pc(clock, frontEnd, options);
-    KeyingLine& line = pc.keyingLine(COM1_ADDRESS);
-    line.write(3);
-    line.write(3);
-    line.write(0);
-    EXPECT_EQ(frontEnd.sounds, (std::vector<double>{800.0, 0.0}));
-    EXPECT_EQ(line.failure(), "");
+    auto* both = dynamic_cast<CombinedKeyingLine*>(&pc.keyingLine(COM1_ADDRESS));
+    ASSERT_NE(both, nullptr);
+    ASSERT_EQ(both->lines().size(), 2u);
+    auto* audio = dynamic_cast<AudioKeyingLine*>(both->lines()[1].get());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->shape().toneHz, 800.0);
+    both->write(3);
+    EXPECT_EQ(both->lastValue(), 3);
+    // Neither the port nor a sound output exists here: both reasons reach the screen.
+    EXPECT_NE(both->failure().find("/nonexistent/ttyX"), std::string::npos);
+    EXPECT_NE(both->failure().find("no sound output"), std::string::npos);
 }
 
 TEST(KeyLineSafety, SignalEndsTheProcessByItsDefaultAction) {

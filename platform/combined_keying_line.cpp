@@ -1,0 +1,21 @@
+#include "platform/combined_keying_line.h"
+
+namespace trelvik {
+
+void CombinedKeyingLine::write(int value) {
+    for (const auto& line : lines_) line->write(value);
+    last_ = value;
+}
+
+std::string CombinedKeyingLine::failure() const {
+    std::string text;
+    for (const auto& line : lines_) {
+        const std::string problem = line->failure();
+        if (problem.empty()) continue;
+        if (!text.empty()) text += "; ";
+        text += problem;
+    }
+    return text;
+}
+
+}  // namespace trelvik

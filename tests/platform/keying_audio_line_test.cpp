@@ -1,0 +1,221 @@
+// The audio keying line, fed by the real keyer on the simulated clock and played by a capture
+// that takes the stream as a sound device would (in real time, a chunk at a time).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/audio_keying_line.h"
+#include "platform/clock.h"
+#include "platform/combined_keying_line.h"
+#include "platform/front_end.h"
+#include "platform/pc.h"
+#include "setup/station_parameters.h"
+#include "terminal/keying_timing.h"
+#include "terminal/morse_keyer.h"
+#include "tests/terminal/morse_decoder.h"
+
+namespace trelvik {
+namespace {
+
+constexpr int CHUNK = 256;
+
+class QuietFrontEnd : public FrontEnd {
+  public:
+    std::string name() const override { return "quiet"; }
+};
+
+class CaptureOutput : public AudioOutput {
+  public:
+    int deviceBufferSamples() const override { return 0; }
+};
+
+struct AudioRig {
+    AudioRig(int msSpeedLpm, double toneHz) {
+        station.msSpeedLpm = static_cast<std::int16_t>(msSpeedLpm);
+        station.cwIdSpeedLpm = 120;
+        station.speedIndex = 21.0f;
+        station.keyingPortAddress = COM1_ADDRESS;
+        computeKeyingTiming(timing, msSpeedLpm, 120, 21.0f);
+        shape.toneHz = toneHz;
+        auto recordingLine = std::make_unique<RecordingKeyingLine>(clock);
+        auto audioLine = std::make_unique<AudioKeyingLine>(clock, shape);
+        recording = recordingLine.get();
+        audio = audioLine.get();
+        audio->attach(std::make_unique<CaptureOutput>());
+        std::vector<std::unique_ptr<KeyingLine>> lines;
+        lines.push_back(std::move(recordingLine));
+        lines.push_back(std::move(audioLine));
+        pc.setKeyingLine(COM1_ADDRESS, std::make_unique<CombinedKeyingLine>(std::move(lines)));
+    }
+
+    // The device plays the stream in step with the clock.
+    void playUntilNow() {
+        const std::int64_t now = clock.steadyMicros() - startMicros;
+        while (true) {
+            const auto position = static_cast<std::int64_t>(stream.size());
+            const std::int64_t callMicros = position * 1000000 / shape.sampleRate;
+            if ((position + CHUNK) * 1000000 / shape.sampleRate > now) break;
+            stream.resize(stream.size() + CHUNK);
+            audio->renderStream(stream.data() + position, CHUNK, startMicros + callMicros);
+        }
+    }
+
+    void keyText(const std::string& text) {
+        for (char c : text) {
+            keyer.sendMsTextCharacter(c);
+            playUntilNow();
+        }
+        keyer.finishChain();
+        clock.waitMicros(200000);
+        playUntilNow();
+    }
+
+    SimulatedClock clock{1'800'000'000'000'000};
+    std::int64_t startMicros = clock.steadyMicros();
+    QuietFrontEnd frontEnd;
+    Pc pc{clock, frontEnd};
+    StationParameters station;
+    KeyingTiming timing;
+    MachineClass machineClass = AT_CLASS;
+    MorseKeyer keyer{pc, timing, machineClass, station};
+    ToneShape shape;
+    RecordingKeyingLine* recording = nullptr;
+    AudioKeyingLine* audio = nullptr;
+    std::vector<std::int16_t> stream;
+};
+
+struct FoundEdge {
+    double centreSample = 0.0;
+    bool down = false;
+    double spread = 0.0;  // how far the single samples' estimates of the centre scatter
+};
+
+// The tone's edges read back from the samples: the envelope where the carrier is strong, its
+// half-level crossings, each refined from the ramp's own samples.
+std::vector<FoundEdge> toneEdges(const std::vector<std::int16_t>& stream, const ToneShape& shape) {
+    const double amplitude = shape.level * 32767.0;
+    const double ramp = shape.rampMicros * shape.sampleRate / 1e6;
+    struct Point {
+        double n;
+        double envelope;
+    };
+    std::vector<Point> points;
+    for (std::size_t n = 0; n < stream.size(); ++n) {
+        const double cycles = static_cast<double>(n) * shape.toneHz / shape.sampleRate;
+        const double carrier = std::sin(2.0 * std::numbers::pi * (cycles - std::floor(cycles)));
+        if (std::abs(carrier) < 0.5) continue;
+        points.push_back({static_cast<double>(n), stream[n] / (amplitude * carrier)});
+    }
+    std::vector<FoundEdge> edges;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const bool before = points[i - 1].envelope >= 0.5;
+        const bool after = points[i].envelope >= 0.5;
+        if (before == after) continue;
+        const double rough = (points[i - 1].n + points[i].n) / 2.0;
+        double sum = 0.0;
+        double low = 1e18;
+        double high = -1e18;
+        int count = 0;
+        for (const Point& p : points) {
+            if (std::abs(p.n - rough) > ramp || p.envelope <= 0.02 || p.envelope >= 0.98) continue;
+            // Inverse of the raised cosine: envelope = 0.5 + 0.5 sin(pi (n - centre) / ramp).
+            double x =
+                std::asin(std::clamp(2.0 * p.envelope - 1.0, -1.0, 1.0)) * ramp / std::numbers::pi;
+            if (!after) x = -x;
+            const double centre = p.n - x;
+            sum += centre;
+            low = std::min(low, centre);
+            high = std::max(high, centre);
+            ++count;
+        }
+        edges.push_back({count > 0 ? sum / count : rough, after, count > 0 ? high - low : 0.0});
+    }
+    return edges;
+}
+
+TEST(AudioKeying, KeyedMessageDecodesBackAndEdgesSitOnTheKeyersTimes) {
+    const std::string message = "CQ DE OH5ABC KP20";
+    struct Case {
+        int lpm;
+        double toneHz;
+    };
+    for (const Case c : {Case{1000, 1000.0}, Case{6000, 1500.0}, Case{9999, 2500.0}}) {
+        SCOPED_TRACE(c.lpm);
+        AudioRig rig(c.lpm, c.toneHz);
+        rig.keyText(message);
+
+        const std::vector<KeyingEdge> keyed = test::transitionsOf(rig.recording->edges());
+        const std::vector<FoundEdge> found = toneEdges(rig.stream, rig.shape);
+        ASSERT_EQ(found.size(), keyed.size());
+        const AudioLatency latency = rig.audio->latency();
+        const double leadSamples = latency.leadMicros * rig.shape.sampleRate / 1e6;
+        double worst = 0.0;
+        std::vector<KeyingEdge> heard;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].down, keyed[i].value != 0) << i;
+            const double expected = keyed[i].micros * rig.shape.sampleRate / 1e6 + leadSamples;
+            worst = std::max(worst, std::abs(found[i].centreSample - expected));
+            EXPECT_LT(found[i].spread, 0.5) << "edge " << i << " is not a raised cosine";
+            heard.push_back({static_cast<std::int64_t>(
+                                 std::llround(found[i].centreSample * 1e6 / rig.shape.sampleRate)),
+                             found[i].down ? 3 : 0});
+        }
+        EXPECT_LE(worst, 1.0) << "samples off the keyer's edge times";
+        EXPECT_EQ(test::decodeMorse(heard, {rig.timing.msDotMicros}),
+                  (std::vector<std::string>{message}));
+
+        // The latency is the lead, the same for every edge, and measured as such.
+        const double sampleMicros = 1e6 / rig.shape.sampleRate;
+        EXPECT_EQ(latency.measuredEdges, static_cast<std::int64_t>(keyed.size()));
+        EXPECT_NEAR(latency.measuredMinMicros, latency.leadMicros, sampleMicros);
+        EXPECT_NEAR(latency.measuredMaxMicros, latency.leadMicros, sampleMicros);
+        EXPECT_EQ(latency.lateEdges, 0);
+    }
+}
+
+TEST(AudioKeying, EdgesMakeNoClicks) {
+    AudioRig rig(1000, 1000.0);
+    rig.keyText("PARIS 5NN");
+    const double amplitude = rig.shape.level * 32767.0;
+    const double ramp = rig.shape.rampMicros * rig.shape.sampleRate / 1e6;
+    // The steepest a keyed sine may move in one sample: the carrier's own slope plus the
+    // envelope's.
+    const double carrierStep = 2.0 * std::numbers::pi * rig.shape.toneHz / rig.shape.sampleRate;
+    const double limit = amplitude * (carrierStep + std::numbers::pi / (2.0 * ramp)) + 2.0;
+    int largest = 0;
+    for (std::size_t n = 1; n < rig.stream.size(); ++n) {
+        largest = std::max(largest, std::abs(rig.stream[n] - rig.stream[n - 1]));
+    }
+    EXPECT_LE(largest, limit);
+    EXPECT_GT(largest, amplitude * carrierStep * 0.9) << "the tone was keyed at all";
+    EXPECT_EQ(rig.stream.back(), 0);
+}
+
+TEST(AudioKeying, StreamAheadOfTheProgramPlacesLateEdgesAtOnceAndEndsSilent) {
+    AudioRig rig(1000, 1000.0);
+    KeyingLine& line = rig.pc.keyingLine(COM1_ADDRESS);
+    // The device has played a second the program's clock has not seen.
+    std::vector<std::int16_t> block(48000);
+    rig.audio->renderStream(block.data(), 48000, rig.startMicros);
+    line.write(3);
+    rig.clock.waitMicros(6000);
+    line.write(0);
+    rig.audio->renderStream(block.data(), 48000, rig.startMicros);
+    EXPECT_EQ(rig.audio->latency().lateEdges, 1) << "the key-up moved with its key-down";
+    const auto first = std::find_if(block.begin(), block.end(), [](auto v) { return v != 0; });
+    const auto last = std::find_if(block.rbegin(), block.rend(), [](auto v) { return v != 0; });
+    ASSERT_NE(first, block.end()) << "the late element was sounded";
+    const auto sounded = static_cast<double>(block.rend() - last - (first - block.begin()));
+    const double ramp = rig.shape.rampMicros * rig.shape.sampleRate / 1e6;
+    EXPECT_NEAR(sounded, 6000 * rig.shape.sampleRate / 1e6 + ramp, 2.0) << "at its full length";
+    EXPECT_EQ(block.back(), 0) << "and the tone ended";
+}
+
+}  // namespace
+}  // namespace trelvik
