@@ -77,6 +77,8 @@ struct CalculatorFixture {
         for (char c : text) key(std::string(1, c));
     }
     void click(int row, int column, int buttons = 1) {
+        // One turn with the button up first, so the poll's latch lets the new press through.
+        frontEnd.steps.push_back([](Pc&) {});
         frontEnd.steps.push_back([row, column, buttons](Pc& p) {
             const int height = p.screen.mode() == ScreenMode::GRAPHICS_640X350 ? 14 : 8;
             p.mouse.click((column - 1) * 8 + 4, (row - 1) * height + height / 2, buttons);
