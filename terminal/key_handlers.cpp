@@ -235,6 +235,7 @@ void OperatingTerminal::changeBackground(int step) {
 }
 
 void OperatingTerminal::pollOperatorInput() {
+    showKeyingProblem();
     if (vga_) {
         console_.pollMouseVga();
     } else {

@@ -114,7 +114,6 @@ void OperatingTerminal::entryTurn(bool timeEntryToo) {
 }
 
 void OperatingTerminal::serviceEntries() {
-    showKeyingProblem();
     entryTurn(true);
 }
 

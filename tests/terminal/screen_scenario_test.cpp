@@ -103,3 +103,46 @@ TEST(ScreenScenario, StartingScreen) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+// A USB adapter pulled out after a few elements.
+class VanishingLine : public KeyingLine {
+  public:
+    void write(int value) override {
+        if (++writes > 40) {
+            failure_ = "/dev/ttyUSB0: No such device";
+            last_ = 0;
+            return;
+        }
+        last_ = value;
+        ++keyed;
+    }
+    int lastValue() const override { return last_; }
+    std::string failure() const override { return failure_; }
+    int writes = 0;
+    int keyed = 0;
+
+  private:
+    int last_ = 0;
+    std::string failure_;
+};
+
+TEST(ScreenScenario, AVanishedKeyingLineIsReportedOnceAndTheRunGoesOn) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:06:00\nsnap lost\n"
+                      "until 12:10:20\nsnap again\n");
+    auto line = std::make_unique<VanishingLine>();
+    VanishingLine* vanishing = line.get();
+    scenario.pc().setKeyingLine(COM1_ADDRESS, std::move(line));
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    const std::string message = "KEYING LINE: /dev/ttyUSB0: No such device - going on unkeyed";
+    EXPECT_EQ(scenario.snapText("lost", 24, 2, 1 + static_cast<int>(message.size())), message);
+    EXPECT_EQ(scenario.snapText("again", 1, 2, 12), "XMIT PERIOD");
+    EXPECT_EQ(vanishing->keyed, 40);
+    EXPECT_EQ(vanishing->lastValue(), 0);
+}
+
+}  // namespace
+}  // namespace trelvik
