@@ -1,0 +1,128 @@
+// The peak calculator: its rows and zones, and the screen run from a headless script.
+
+#include <gtest/gtest.h>
+
+#include "displays/peak_calculator.h"
+#include "peak_calculator_fixture.h"
+#include "propagation/major_peaks.h"
+
+namespace trelvik {
+namespace {
+
+using peaks_test::PeakSession;
+
+TEST(PeakCalculatorTexts, QuadrantidsExampleRow) {
+    MajorShower quadrantids;
+    quadrantids.name = "Quadrantids";
+    quadrantids.widthText = "8 hours";
+    quadrantids.accuracyText = "+-3 hours";
+    quadrantids.zhrText = "80";
+    quadrantids.velocityKms = 41.0f;
+    quadrantids.noteText = "Short sharp peak";
+    const PeakInformation rows = peakInformation(quadrantids, MajorPeak{4, 1, 1997, "0340"});
+    EXPECT_EQ(rows.peakRow, " The Quadrantids meteor shower peaks on 4 - 1 - 1997  @ 0340 UT.");
+    EXPECT_EQ(rows.widthRow,
+              " Above \xAB maximum 8 hours and prediction has an accuracy of +-3 hours.");
+    EXPECT_EQ(rows.zhrRow, " ZHR 80 meteors/hour, velocity 41 km/sec. Short sharp peak.");
+}
+
+TEST(PeakCalculatorTexts, ClickZones) {
+    struct Case {
+        int row;
+        int column;
+        bool cga;
+        int shower;
+        const char* key;
+    };
+    const Case cases[] = {
+        {10, 7, false, 1, ""},    {10, 35, false, 1, ""},   {20, 7, false, 6, ""},
+        {10, 45, false, 7, ""},   {20, 73, false, 12, ""},  {10, 36, false, 0, ""},
+        {10, 44, false, 0, ""},   {11, 10, false, 0, ""},   {22, 7, false, 0, "Z"},
+        {22, 20, false, 0, "Z"},  {22, 22, false, 0, "A"},  {22, 33, false, 0, "A"},
+        {22, 36, false, 0, "M"},  {22, 45, false, 0, "M"},  {22, 47, false, 0, "+"},
+        {22, 52, false, 0, "+"},  {22, 54, false, 0, "-"},  {22, 59, false, 0, "-"},
+        {22, 61, false, 0, "\r"}, {22, 73, false, 0, "\r"}, {22, 74, false, 0, ""},
+        {22, 21, false, 0, ""},   {22, 34, false, 0, ""},   {22, 35, false, 0, ""},
+        {22, 46, false, 0, ""},   {22, 53, false, 0, ""},   {22, 60, false, 0, ""},
+        {22, 7, true, 0, ""},     {22, 22, true, 0, ""},    {22, 40, true, 0, ""},
+        {22, 47, true, 0, "+"},   {22, 61, true, 0, "\r"},  {10, 7, true, 1, ""},
+    };
+    for (const Case& c : cases) {
+        const PeakClick click = peakCalculatorClick(c.row, c.column, c.cga);
+        EXPECT_EQ(click.shower, c.shower) << c.row << "," << c.column << " cga " << c.cga;
+        EXPECT_EQ(click.key, c.key) << c.row << "," << c.column << " cga " << c.cga;
+    }
+}
+
+TEST(PeakCalculatorTexts, InitialSelectionFollowsTheMonthUnlessRemembered) {
+    PeakTable table;
+    table.peakYear = 2026;
+    const int months[12] = {1, 4, 5, 6, 6, 7, 8, 9, 10, 11, 12, 12};
+    for (std::size_t i = 0; i < 12; ++i) {
+        table.peaks[i] = MajorPeak{10, static_cast<std::int16_t>(months[i]), 2026, "0000"};
+    }
+    EXPECT_EQ(initialPeakSelection(table, 1, 0), 1);
+    EXPECT_EQ(initialPeakSelection(table, 2, 0), 2);
+    EXPECT_EQ(initialPeakSelection(table, 6, 0), 4);
+    EXPECT_EQ(initialPeakSelection(table, 8, 0), 7);
+    EXPECT_EQ(initialPeakSelection(table, 12, 0), 11);
+    EXPECT_EQ(initialPeakSelection(table, 8, 3), 3);
+    // An Ursids peak carried into January of the next year still counts as December's.
+    table.peaks[11] = MajorPeak{1, 1, 2027, "0000"};
+    table.peaks[10] = MajorPeak{14, 11, 2026, "0000"};
+    EXPECT_EQ(initialPeakSelection(table, 12, 0), 12);
+    // Nothing at or after the month: the first shower.
+    table.peaks[11] = MajorPeak{20, 11, 2026, "0000"};
+    EXPECT_EQ(initialPeakSelection(table, 12, 0), 1);
+}
+
+TEST(PeakCalculatorScreen, DrawsFrameListEntriesAndTheDatesShower) {
+    PeakSession s("2026-08-01T10:00:00", "snap entry\nkey Enter\n");
+    ASSERT_TRUE(s.runPeakCalculator());
+    const std::string shade = "\xB1";
+    EXPECT_EQ(s.snapText("entry", 3, 1, 80), "  " + std::string(75, '\xB1') + "   ");
+    EXPECT_EQ(s.snapText("entry", 7, 3, 75), "  " + std::string(71, '\xCD') + "  ");
+    EXPECT_EQ(s.snapText("entry", 9, 3, 75),
+              "\xB1\xB1\xDA" + std::string(69, '\xC4') + "\xBF\xB1\xB1");
+    EXPECT_EQ(s.snapText("entry", 23, 5, 71), "\xC0" + std::string(69, '\xC4') + "\xD9");
+    // The list fields, and the box's shading where nothing is printed.
+    EXPECT_EQ(s.snapText("entry", 10, 5, 31),
+              "\xB3\xB1Quadrantids" + std::string(17, ' ') + "\xB1");
+    EXPECT_EQ(s.snapText("entry", 20, 45, 28), "Ursids" + std::string(22, ' '));
+    EXPECT_EQ(s.snapText("entry", 11, 7, 3), "\xB1\xB1\xB1");
+    EXPECT_EQ(
+        s.snapText("entry", 22, 7, 67),
+        " Z ZHR history\xB1 A Activity \xB1\xB1 M Report \xB1+ Year\xB1- Year\xB1 ENTER  Exit ");
+    // August: the Perseids (7) are the first peak not before the month, highlighted.
+    EXPECT_EQ(s.peaks.selection, 7);
+    const PeakInformation perseids =
+        peakInformation(s.propagation.tables.majorShowers[6], s.propagation.peakTable.peaks[6]);
+    EXPECT_EQ(s.snapText("entry", 4, 5, static_cast<int>(perseids.peakRow.size())),
+              perseids.peakRow);
+    EXPECT_EQ(s.snapText("entry", 5, 5, static_cast<int>(perseids.widthRow.size())),
+              perseids.widthRow);
+    EXPECT_EQ(s.snapText("entry", 6, 5, static_cast<int>(perseids.zhrRow.size())), perseids.zhrRow);
+    EXPECT_NE(perseids.peakRow.find(" 2026  @ "), std::string::npos) << perseids.peakRow;
+    // Enter hands the peak over and leaves the 640x350 screen cleared.
+    EXPECT_EQ(s.selected.day, s.propagation.peakTable.peaks[6].peakDay);
+    EXPECT_EQ(s.selected.month, 8);
+    EXPECT_EQ(s.selected.year, 2026);
+    EXPECT_EQ(s.selected.timeText, s.propagation.peakTable.peaks[6].peakTimeText);
+    EXPECT_EQ(s.pc.screen.mode(), ScreenMode::GRAPHICS_640X350);
+    EXPECT_FALSE(s.propagation.peakTable.peakYearKept);
+}
+
+TEST(PeakCalculatorScreen, HighlightIsBlinkingLightGreenOnBlue) {
+    PeakSession s("2026-01-01T00:00:00", "key Down\n");
+    ASSERT_FALSE(s.runPeakCalculator());
+    const Cell& lyrids = s.pc.screen.cell(12, 7);
+    EXPECT_EQ(lyrids.foreground, 26);
+    EXPECT_EQ(lyrids.background, 1);
+    const Cell& quadrantids = s.pc.screen.cell(10, 7);
+    EXPECT_EQ(quadrantids.foreground, 7);
+    EXPECT_EQ(quadrantids.background, 1);
+    EXPECT_EQ(s.pc.screen.cell(4, 5).foreground, 10);
+}
+
+}  // namespace
+}  // namespace trelvik
