@@ -78,6 +78,7 @@ class StartingParameterScreen {
         console_.setColour(5, 0);
         console_.clearScreen();
         run_.runPeriodMinutes = station_.periodMinutes;
+        if (run_.autoSequencer.empty()) run_.autoSequencer = station_.autoSequencer;
         console_.setColour(14, 0);
         console_.printAt(
             1, 1, std::string(25, ' ') + "MS CW STARTING PARAMETER SET-UP" + std::string(24, ' '));

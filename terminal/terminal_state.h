@@ -18,13 +18,13 @@ inline constexpr std::int16_t PHASE_TRANSMIT = 1;
 // Values of this run that may differ from the station file; empty at program start. The sked
 // editor's Select writes skedStartTime and skedStartDate.
 struct TerminalRunValues {
-    std::string runMyCall;             // the call in the high-speed messages
-    std::string runIdCall;             // the call of the identification; "-" for none
-    float runPeriodMinutes = 0.0f;     // 0.25, 1, 2, 2.5 or 5
-    std::string autoSequencer = "ON";  // "ON" / "OFF"; from the station file at program start
-    std::string skedStartTime;         // "HH:MM:SS" or empty
-    std::string skedStartDate;         // "MM-DD-YYYY" on which skedStartTime is meant
-    std::string qrtTime;               // "HH:MM:SS" or empty
+    std::string runMyCall;          // the call in the high-speed messages
+    std::string runIdCall;          // the call of the identification; "-" for none
+    float runPeriodMinutes = 0.0f;  // 0.25, 1, 2, 2.5 or 5
+    std::string autoSequencer;      // "ON" / "OFF"; empty: the station file's, taken on entry
+    std::string skedStartTime;      // "HH:MM:SS" or empty
+    std::string skedStartDate;      // "MM-DD-YYYY" on which skedStartTime is meant
+    std::string qrtTime;            // "HH:MM:SS" or empty
 };
 
 struct TerminalState {

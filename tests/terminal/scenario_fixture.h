@@ -46,7 +46,7 @@ class Scenario {
     }
 
     RunEnd run() {
-        records = makeTerminalRecords(station, 0xFC);
+        records = TerminalRecords{};  // as the shell makes them at start-up
         runState_.station = station;
         hooks_.writeEndOfRunLog = [this] {
             writeEndOfRunLog(*console_, records, station.msLogOn, errors, EndOfRunKind::ABORTED);

@@ -173,3 +173,17 @@ TEST(SequencerScenario, QrtTimeEndsTheRunAtTheNextReceivePeriod) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(SequencerScenario, SequencerSettingOfTheStationFile) {
+    Scenario scenario("2026-12-24T12:04:00", "snap start\nkey Enter\nkey Y\n");
+    scenario.station.autoSequencer = "OFF";
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("start", 20, 47, 67), "\u2588\u2588 Auto sequencer OFF");
+    EXPECT_EQ(scenario.records.state.manualMode, 1);
+}
+
+}  // namespace
+}  // namespace trelvik
