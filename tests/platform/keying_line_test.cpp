@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tests/platform/fault_serial_port.h"
 
 namespace trelvik {
 namespace {
@@ -80,6 +81,7 @@ TEST(SerialKeyingLine, PtyWithoutModemLinesFailsSafely) {
 }
 
 TEST(SerialKeyingLine, RealPortKeysDtrAndRtsTogether) {
+    const test::SerialPortLock lock;  // the port is shared with the other keying tests
     const char* fromEnv = std::getenv("TRELVIK_TEST_SERIAL");
     const std::string device = fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
     std::unique_ptr<SerialKeyingLine> line;

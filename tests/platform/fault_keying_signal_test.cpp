@@ -1,0 +1,196 @@
+// A keying process stopped by SIGTERM, SIGHUP or SIGINT lifts the key in its signal handler;
+// one killed outright (kill -9) relies on HUPCL dropping DTR and RTS at the port's last close.
+// Checked on a real serial port.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/key_line_safety.h"
+#include "platform/keying_line.h"
+#include "tests/platform/fault_serial_port.h"
+
+namespace trelvik {
+namespace {
+
+constexpr int KEYED = TIOCM_DTR | TIOCM_RTS;
+
+// DTR and RTS of a ttyS port as the serial driver's table lists them, read without opening
+// the port (an open raises both). -1 when the table is not readable (it needs root).
+int driverTableLines(const std::string& device) {
+    const std::string name = std::filesystem::path(device).filename().string();
+    if (name.rfind("ttyS", 0) != 0) return -1;
+    std::ifstream table("/proc/tty/driver/serial");
+    const std::string prefix = name.substr(4) + ":";
+    for (std::string line; std::getline(table, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        if (line.find("uart:unknown") != std::string::npos) return -1;
+        const std::string flags = line.substr(line.rfind(' ') + 1);
+        int bits = 0;
+        std::stringstream parts(flags);
+        for (std::string flag; std::getline(parts, flag, '|');) {
+            if (flag == "DTR") bits |= TIOCM_DTR;
+            if (flag == "RTS") bits |= TIOCM_RTS;
+        }
+        return bits;
+    }
+    return -1;
+}
+
+// The kernel keeps the lines of its own console port as they are when the port is closed.
+bool isSystemConsole(const std::string& device) {
+    const std::string name = std::filesystem::path(device).filename().string();
+    std::ifstream consoles("/proc/consoles");
+    for (std::string line; std::getline(consoles, line);) {
+        if (line.substr(0, line.find(' ')) == name) return true;
+    }
+    return false;
+}
+
+// Reads the port's lines: from the driver's table where it can, else through a descriptor
+// opened before any keying (a later open would raise the lines itself).
+class PortLines {
+  public:
+    explicit PortLines(const std::string& device, bool mayOpen) : device_(device) {
+        if (driverTableLines(device) < 0 && mayOpen) {
+            fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        }
+    }
+    ~PortLines() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PortLines(const PortLines&) = delete;
+    PortLines& operator=(const PortLines&) = delete;
+    bool readable() { return read() >= 0; }
+    int read() {
+        if (fd_ < 0) return driverTableLines(device_);
+        int bits = 0;
+        if (::ioctl(fd_, TIOCMGET, &bits) != 0) return -1;
+        return bits & KEYED;
+    }
+
+  private:
+    std::string device_;
+    int fd_ = -1;
+};
+
+// Leaves the port unkeyed whatever a test did to it.
+void lowerLines(const std::string& device) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    int bits = 0;
+    ::ioctl(fd, TIOCMSET, &bits);
+    ::close(fd);
+}
+
+// A child that installs the program's signal handlers, opens the line, keys it down and waits
+// to be stopped. Returns its pid once it has keyed, else -1 (the child is reaped).
+pid_t startKeyingChild(const std::string& device) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        installKeyLineSignalHandlers();
+        char status = 'f';
+        try {
+            auto* line = new SerialKeyingLine(device);  // never closed: the signal ends it
+            if (line->failure().empty()) {
+                line->write(3);
+                status = 'k';
+            }
+        } catch (const std::exception&) {
+        }
+        if (::write(ready[1], &status, 1) != 1 || status != 'k') ::_exit(2);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char status = 'f';
+    pollfd wait{ready[0], POLLIN, 0};
+    if (pid < 0 || ::poll(&wait, 1, 10000) != 1 || ::read(ready[0], &status, 1) != 1 ||
+        status != 'k') {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::close(ready[0]);
+        return -1;
+    }
+    ::close(ready[0]);
+    return pid;
+}
+
+class KeyingKilled : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        device = test::serialTestDevice();
+        try {
+            SerialKeyingLine probe(device);
+            if (!probe.failure().empty()) {
+                GTEST_SKIP() << "serial port without modem lines: " << probe.failure();
+            }
+        } catch (const std::runtime_error& error) {
+            GTEST_SKIP() << "no serial port to key (" << error.what()
+                         << "); set TRELVIK_TEST_SERIAL to a port's device";
+        }
+    }
+    void TearDown() override {
+        if (!device.empty()) lowerLines(device);
+    }
+    test::SerialPortLock lock;
+    std::string device;
+};
+
+TEST_F(KeyingKilled, SignalsLiftTheKeyBeforeTheProcessEnds) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signalNumber));
+        PortLines lines(device, true);
+        ASSERT_TRUE(lines.readable()) << "cannot read the modem lines of " << device;
+        const pid_t child = startKeyingChild(device);
+        ASSERT_GT(child, 0) << "the child could not key " << device;
+        EXPECT_EQ(lines.read(), KEYED) << "the child keyed the line down";
+        ASSERT_EQ(::kill(child, signalNumber), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
+            << "the signal's own action ends the process after the handler";
+        EXPECT_EQ(lines.read(), 0) << "DTR and RTS are low after " << ::strsignal(signalNumber);
+    }
+}
+
+TEST_F(KeyingKilled, KillNineDropsTheLinesAtClose) {
+    // The child's close must be the port's last: no descriptor of ours may stay open.
+    PortLines lines(device, false);
+    if (!lines.readable()) {
+        GTEST_SKIP() << "the serial driver's table is not readable (it needs root), and any "
+                        "open of "
+                     << device << " would itself keep the port open";
+    }
+    const pid_t child = startKeyingChild(device);
+    ASSERT_GT(child, 0) << "the child could not key " << device;
+    EXPECT_EQ(lines.read(), KEYED) << "the child keyed the line down";
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const int after = lines.read();
+    if (after != 0 && isSystemConsole(device)) {
+        GTEST_SKIP() << device << " is the system console here: the kernel keeps a console "
+                     << "port's lines on close, so HUPCL cannot drop them after kill -9";
+    }
+    EXPECT_EQ(after, 0) << "HUPCL drops DTR and RTS when the killed process's port closes";
+}
+
+}  // namespace
+}  // namespace trelvik

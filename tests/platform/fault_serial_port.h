@@ -1,0 +1,37 @@
+#pragma once
+// The real serial port of the keying tests (TRELVIK_TEST_SERIAL, else /dev/ttyS0), taken by
+// one test at a time across the test processes that CTest runs side by side.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace trelvik::test {
+
+inline std::string serialTestDevice() {
+    const char* fromEnv = std::getenv("TRELVIK_TEST_SERIAL");
+    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
+}
+
+class SerialPortLock {
+  public:
+    SerialPortLock()
+        : fd_(::open((std::filesystem::temp_directory_path() / "trelvik-serial-test.lock").c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~SerialPortLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SerialPortLock(const SerialPortLock&) = delete;
+    SerialPortLock& operator=(const SerialPortLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace trelvik::test
