@@ -187,3 +187,31 @@ TEST(SequencerScenario, SequencerSettingOfTheStationFile) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(SequencerScenario, NoIdentificationRefusedForFinnishCalls) {
+    // Without identification a Finnish call is refused: the notice, then a restart.
+    Scenario finnish("2026-12-24T12:04:00", "key Enter\nsnap notice\nkey Space\n");
+    finnish.station.myCall = "OH2AB";
+    finnish.station.cwIdCall = "-";
+    EXPECT_EQ(finnish.run(), RunEnd::RESTART);
+    EXPECT_EQ(finnish.snapText("notice", 1, 1, 52),
+              " NO ID = EI SALLITTU TOIMINTO SUOMESSA! (RAM 6.15 b)");
+    EXPECT_EQ(finnish.pc().keyingLine(COM1_ADDRESS).lastValue(), 0);
+}
+
+TEST(SequencerScenario, NoIdentificationElsewhere) {
+    Scenario other("2026-12-24T12:04:00",
+                   "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:05:10\n");
+    other.station.myCall = "DL2AB";
+    other.station.cwIdCall = "-";
+    EXPECT_EQ(other.run(), RunEnd::END_OF_RUN);
+    const auto texts = other.keyedTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("#EF2GH DL2AB", 0), 0u) << texts[0];
+}
+
+}  // namespace
+}  // namespace trelvik
