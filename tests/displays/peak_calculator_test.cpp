@@ -126,3 +126,121 @@ TEST(PeakCalculatorScreen, HighlightIsBlinkingLightGreenOnBlue) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+using peaks_test::PeakSession;
+
+// Whether the key given at the n-th poll (from 0) changed the screen before the next poll.
+bool keyChangedScreen(const PeakSession& s, std::size_t n) {
+    EXPECT_LT(n + 1, s.frontEnd.versions.size());
+    if (n + 1 >= s.frontEnd.versions.size()) return false;
+    return s.frontEnd.versions[n + 1] != s.frontEnd.versions[n];
+}
+
+TEST(PeakCalculatorScreen, UpOnTheFirstAndDownOnTheLastChangeNothing) {
+    std::string script = "key Up\n";
+    for (int i = 0; i < 12; ++i) script += "key Down\n";
+    script += "key Enter\n";
+    PeakSession s("2026-01-01T08:00:00", script);
+    ASSERT_TRUE(s.runPeakCalculator());
+    EXPECT_FALSE(keyChangedScreen(s, 0));  // Up on shower 1
+    for (std::size_t n = 1; n <= 11; ++n) EXPECT_TRUE(keyChangedScreen(s, n)) << n;
+    EXPECT_FALSE(keyChangedScreen(s, 12));  // Down on shower 12
+    EXPECT_EQ(s.peaks.selection, 12);
+    EXPECT_EQ(s.selected.month, s.propagation.peakTable.peaks[11].peakMonth);
+    EXPECT_EQ(s.selected.day, s.propagation.peakTable.peaks[11].peakDay);
+}
+
+TEST(PeakCalculatorScreen, YearStepsStopAt1986And2099WithoutRedrawing) {
+    struct Case {
+        const char* clock;
+        const char* refusedKey;
+        const char* acceptedKey;
+        int yearAfter;
+    };
+    const Case cases[] = {
+        {"2099-06-01T12:00:00", "+", "-", 2098},
+        {"1986-06-01T12:00:00", "-", "+", 1987},
+    };
+    for (const Case& c : cases) {
+        PeakSession s(c.clock, std::string("key ") + c.refusedKey + "\nkey " + c.acceptedKey +
+                                   "\nsnap stepped\nkey Enter\n");
+        ASSERT_TRUE(s.runPeakCalculator()) << c.clock;
+        EXPECT_FALSE(keyChangedScreen(s, 0)) << c.clock;
+        EXPECT_TRUE(keyChangedScreen(s, 1)) << c.clock;
+        EXPECT_EQ(s.propagation.peakTable.peakYear, c.yearAfter) << c.clock;
+        EXPECT_NE(s.snapRow("stepped", 4).find(" - " + std::to_string(c.yearAfter) + "  @ "),
+                  std::string::npos)
+            << s.snapRow("stepped", 4);
+        EXPECT_EQ(s.frontEnd.beeps, 0);
+    }
+}
+
+TEST(PeakCalculatorScreen, YearOutsideTheTableBeepsAndReturnsAtOnce) {
+    for (const char* clock : {"1985-12-31T23:59:00", "2100-01-01T00:00:00"}) {
+        PeakSession s(clock, "key Enter\n");
+        ASSERT_TRUE(s.runPeakCalculator()) << clock;
+        EXPECT_EQ(s.frontEnd.beeps, 1) << clock;
+        EXPECT_EQ(s.screenText(10, 7, 11), std::string(11, ' ')) << clock;
+        EXPECT_EQ(s.selected.day, 0) << clock;
+    }
+}
+
+TEST(PeakCalculatorScreen, RememberedSelectionWinsOverTheDateUntilEnter) {
+    // August: the date picks the Perseids (7); Up twice gives the z-Perseids (5).
+    PeakSession s("1997-08-01T12:00:00",
+                  "key Up\nkey Up\nkey +\nsnap stepped\nkey Enter\nkey Enter\n");
+    ASSERT_TRUE(s.runPeakCalculator());
+    EXPECT_EQ(s.peaks.selection, 5);
+    EXPECT_EQ(s.selected.year, 1998);
+    EXPECT_EQ(s.selected.month, s.propagation.peakTable.peaks[4].peakMonth);
+    EXPECT_EQ(s.snapText("stepped", 4, 5, 17), " The z-Perseids m");
+    // Enter forgot the selection and the stepped year: the next entry follows the date again.
+    ASSERT_TRUE(s.runPeakCalculator());
+    EXPECT_EQ(s.peaks.selection, 7);
+    EXPECT_EQ(s.selected.year, 1997);
+}
+
+TEST(PeakCalculatorScreen, ClicksSelectAndClicksBetweenTheZonesDoNothing) {
+    std::string script = "click 12 30\nsnap before\n";
+    for (int column : {21, 34, 35, 46, 53, 60})
+        script += "click 22 " + std::to_string(column) + "\n";
+    script += "snap after\nclick 22 73\n";
+    PeakSession s("2026-03-01T12:00:00", script);
+    ASSERT_TRUE(s.runPeakCalculator());
+    EXPECT_EQ(s.peaks.selection, 2);
+    EXPECT_EQ(s.selected.month, s.propagation.peakTable.peaks[1].peakMonth);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(s.snapRow("after", row), s.snapRow("before", row)) << row;
+    }
+    EXPECT_EQ(s.propagation.peakTable.peakYear, 2026);
+}
+
+TEST(PeakCalculatorScreen, CgaHasNoZhrActivityOrReportEntries) {
+    std::string script;
+    for (const char* key : {"Z", "A", "M", "z"}) script += std::string("key ") + key + "\n";
+    script += "click 22 10\nkey Enter\n";
+    PeakSession s("2026-03-01T12:00:00", script);
+    s.station.displayType = "CGA";
+    ASSERT_TRUE(s.runPeakCalculator());
+    for (std::size_t n = 0; n < 4; ++n) EXPECT_FALSE(keyChangedScreen(s, n)) << n;
+    // Left with Enter the CGA screen stays as it was: the shading where the entries would be.
+    EXPECT_EQ(s.pc.screen.mode(), ScreenMode::TEXT_80X25);
+    EXPECT_EQ(s.screenText(22, 6, 41), std::string(41, '\xB1'));
+    EXPECT_EQ(s.screenText(22, 47, 6), "+ Year");
+}
+
+TEST(PeakCalculatorScreen, ZhrHistoryOpensAndComesBackToTheSameShower) {
+    PeakSession s("2026-11-01T12:00:00", "key Z\nsnap zhr\nkey Space\nsnap back\nkey Enter\n");
+    ASSERT_TRUE(s.runPeakCalculator());
+    EXPECT_EQ(s.snapText("zhr", 24, 35, 7), "Leonids");
+    EXPECT_EQ(s.snapText("zhr", 1, 1, 3), "ZHR");
+    EXPECT_EQ(s.snapText("back", 16, 45, 7), "Leonids");
+    EXPECT_EQ(s.snapText("back", 4, 5, 13), " The Leonids ");
+    EXPECT_EQ(s.peaks.selection, 10);
+}
+
+}  // namespace
+}  // namespace trelvik
