@@ -139,7 +139,12 @@ void keyForAWhile(benchmark::State& state, int lpm, std::unique_ptr<KeyingLine> 
     const MachineClass machine = AT_CLASS;
     MorseKeyer keyer(pc, timing, machine, station);
 
+    // Room for every edge beforehand: no allocation (and no page locking) while keying.
+    const auto expected = static_cast<std::size_t>(benchSeconds() * lpm * 2.0);
+    line->edges.reserve(expected);
+    line->writeMicros.reserve(expected);
     std::vector<std::int64_t> ideal;
+    ideal.reserve(expected);
     std::int64_t at = 0;
     for (auto _ : state) {
         const std::int64_t end =
@@ -189,8 +194,11 @@ void naiveRelativeSleeps(benchmark::State& state) {
     RealClock clock;
     KeyingTiming timing;
     computeKeyingTiming(timing, lpm, 120, 21.0f);
+    const auto expected = static_cast<std::size_t>(benchSeconds() * lpm * 2.0);
     std::vector<KeyingEdge> edges;
+    edges.reserve(expected);
     std::vector<std::int64_t> ideal;
+    ideal.reserve(expected);
     std::int64_t at = 0;
     const auto sleep = [](std::int64_t micros) {
         std::this_thread::sleep_for(std::chrono::microseconds(micros));
