@@ -1,0 +1,168 @@
+// trelvik-keytest: how well the keying port holds high-speed keying. Wire the output line back
+// to an input line (DTR to DSR, say) and run it; without the wire it measures the write calls.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keying_self_test.h"
+#include "platform/loopback_port.h"
+#include "platform/render.h"
+
+namespace {
+
+using namespace trelvik;
+
+struct KeytestArguments {
+    std::string device = "/dev/ttyS0";
+    std::string output = "dtr";
+    std::string input = "dsr";
+    std::string plotFile = "keytest.png";
+    bool simulate = false;
+    long long simulatedDelayMicros = 0;
+    long long simulatedJitterMicros = 0;
+    bool simulatedWire = true;
+    KeytestOptions options;
+    bool help = false;
+};
+
+const char* const USAGE =
+    "Usage: trelvik-keytest [options]\n"
+    "Keys test patterns at rising speeds on the keying port's output line and reads them back\n"
+    "on an input line wired to it. The output line is keyed: disconnect the transmitter.\n"
+    "  --port DEVICE         the keying port (default /dev/ttyS0)\n"
+    "  --output dtr|rts      the line keyed (default dtr)\n"
+    "  --input dsr|cts|dcd   the line wired back to it (default dsr)\n"
+    "  --speeds LPM,LPM,...  the speeds, rising (default 200 to 9999)\n"
+    "  --plot FILE           the PNG plot of error against speed (default keytest.png)\n"
+    "  --simulate DELAY,JITTER  a modelled loopback on a simulated clock (microseconds);\n"
+    "                        --simulate none models a port without the wire\n"
+    "  --help                this text\n";
+
+bool parseNumberList(const std::string& text, std::vector<long long>& numbers) {
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        if (item.empty() || item.size() > 9 ||
+            item.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        numbers.push_back(std::atoll(item.c_str()));
+    }
+    return !numbers.empty();
+}
+
+bool parseArguments(int argc, char** argv, KeytestArguments& args, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            args.help = true;
+            continue;
+        }
+        if (flag != "--port" && flag != "--output" && flag != "--input" && flag != "--speeds" &&
+            flag != "--plot" && flag != "--simulate") {
+            error = "unknown option " + flag + " (see --help)";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + flag + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (flag == "--port") {
+            args.device = value;
+        } else if (flag == "--plot") {
+            args.plotFile = value;
+        } else if (flag == "--output" || flag == "--input") {
+            const bool output = flag == "--output";
+            const bool fits = output ? (value == "dtr" || value == "rts")
+                                     : (value == "dsr" || value == "cts" || value == "dcd");
+            if (!fits) {
+                error = "option " + flag + ": \"" + value + "\" is not " +
+                        (output ? "dtr or rts" : "dsr, cts or dcd");
+                return false;
+            }
+            (output ? args.output : args.input) = value;
+        } else if (flag == "--speeds") {
+            std::vector<long long> speeds;
+            if (!parseNumberList(value, speeds)) {
+                error = "option --speeds: \"" + value + "\" is not a list of speeds";
+                return false;
+            }
+            args.options.speedsLpm.clear();
+            for (long long lpm : speeds) {
+                if (lpm < 40 || lpm > 20000) {
+                    error = "option --speeds: " + std::to_string(lpm) + " is not 40 to 20000 LPM";
+                    return false;
+                }
+                args.options.speedsLpm.push_back(static_cast<int>(lpm));
+            }
+        } else if (flag == "--simulate") {
+            args.simulate = true;
+            if (value == "none") {
+                args.simulatedWire = false;
+                continue;
+            }
+            std::vector<long long> figures;
+            if (!parseNumberList(value, figures) || figures.size() != 2) {
+                error = "option --simulate: \"" + value + "\" is not DELAY,JITTER or none";
+                return false;
+            }
+            args.simulatedDelayMicros = figures[0];
+            args.simulatedJitterMicros = figures[1];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    KeytestArguments args;
+    std::string error;
+    if (!parseArguments(argc, argv, args, error)) {
+        std::fprintf(stderr, "trelvik-keytest: %s\n", error.c_str());
+        return 2;
+    }
+    if (args.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    try {
+        std::unique_ptr<Clock> clock;
+        std::unique_ptr<LoopbackPort> port;
+        if (args.simulate) {
+            auto simulated = std::make_unique<SimulatedClock>(0);
+            port = std::make_unique<SimulatedLoopbackPort>(*simulated, args.simulatedDelayMicros,
+                                                           args.simulatedJitterMicros,
+                                                           args.simulatedWire);
+            clock = std::move(simulated);
+            std::printf("Simulated port: ");
+        } else {
+            clock = std::make_unique<RealClock>();
+            port = std::make_unique<SerialLoopbackPort>(args.device, modemLineBit(args.output),
+                                                        modemLineBit(args.input));
+            std::printf("%s: ", args.device.c_str());
+        }
+        std::printf("keying %s, watching %s\n", port->outputName().c_str(),
+                    port->inputName().c_str());
+        std::fflush(stdout);
+        const KeytestReport report = runKeytest(*port, *clock, args.options);
+        port.reset();  // the output line drops as the port closes
+        std::fputs(keytestTable(report).c_str(), stdout);
+        if (!writePng(args.plotFile, keytestPlot(report))) {
+            std::fprintf(stderr, "trelvik-keytest: cannot write %s\n", args.plotFile.c_str());
+            return 1;
+        }
+        std::printf("Plot: %s\n", args.plotFile.c_str());
+        return report.portFailed ? 1 : 0;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "trelvik-keytest: %s\n", failure.what());
+        return 1;
+    }
+}
