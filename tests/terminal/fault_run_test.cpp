@@ -1,0 +1,104 @@
+// A whole terminal run when the disk fills up under the QSO log and when the keying device
+// goes away in the middle of a transmission: the program keeps its periods and keying.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/keying_line.h"
+#include "tests/terminal/scenario_fixture.h"
+
+namespace trelvik {
+namespace {
+
+using test::RunEnd;
+using test::Scenario;
+
+// "Y" at 12:04 with 2.5-minute periods: own transmissions from 12:05:00 and 12:10:00.
+const char* const TWO_TRANSMISSIONS =
+    "key Enter\n"
+    "until 12:04:00\n"
+    "key Y\n"
+    "key F1\n"
+    "type EF2GH\n"
+    "key Enter\n"
+    "until 12:06:00\n"
+    "snap first\n"
+    "until 12:13:00\n";
+
+// The same without snapshots, for a disk that takes no files.
+const char* const TWO_TRANSMISSIONS_UNSEEN =
+    "key Enter\n"
+    "until 12:04:00\n"
+    "key Y\n"
+    "key F1\n"
+    "type EF2GH\n"
+    "key Enter\n"
+    "until 12:13:00\n";
+
+TEST(FaultRun, FullDiskLosesTheLogLinesButNotTheRun) {
+    Scenario scenario("2026-12-24T12:03:50", TWO_TRANSMISSIONS_UNSEEN);
+    injectWriteFailure(ENOSPC);
+    const RunEnd end = scenario.run();
+    injectWriteFailure(0);
+    EXPECT_EQ(end, RunEnd::END_OF_RUN);
+    const auto& errors = scenario.errors.errors;
+    EXPECT_FALSE(errors.empty());
+    EXPECT_TRUE(
+        std::all_of(errors.begin(), errors.end(), [](int e) { return e == ERR_DISK_FULL; }));
+    EXPECT_EQ(scenario.logText(), "") << "no part of a failed line is left";
+    const auto texts = scenario.keyedTexts();
+    ASSERT_EQ(texts.size(), 2u) << "both periods were keyed";
+    for (const std::string& text : texts) EXPECT_EQ(text.rfind("#DE AB1CD", 0), 0u) << text;
+    EXPECT_EQ(scenario.pc().keyingLine(COM1_ADDRESS).lastValue(), 0);
+}
+
+// A serial line whose device disappears after some edges, as SerialKeyingLine then behaves:
+// the first reason kept, the line up, later writes ignored.
+class VanishingKeyingLine : public KeyingLine {
+  public:
+    explicit VanishingKeyingLine(int writesBeforeGone) : left_(writesBeforeGone) {}
+    void write(int value) override {
+        if (!failure_.empty()) return;
+        if (left_-- <= 0) {
+            failure_ = "/dev/ttyUSB0: Input/output error";
+            last_ = 0;
+            return;
+        }
+        last_ = value;
+        if (value != 0) ++keyDowns;
+    }
+    int lastValue() const override { return last_; }
+    std::string failure() const override { return failure_; }
+    int keyDowns = 0;
+
+  private:
+    int left_ = 0;
+    int last_ = 0;
+    std::string failure_;
+};
+
+TEST(FaultRun, KeyingDeviceGoneMidTransmissionIsShownAndTheRunGoesOn) {
+    Scenario scenario("2026-12-24T12:03:50", TWO_TRANSMISSIONS);
+    auto line = std::make_unique<VanishingKeyingLine>(200);
+    VanishingKeyingLine& vanishing = *line;
+    scenario.pc().setKeyingLine(COM1_ADDRESS, std::move(line));
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    EXPECT_FALSE(vanishing.failure().empty()) << "the device went away during the first period";
+    EXPECT_GT(vanishing.keyDowns, 50);
+    const std::string shown = "KEYING LINE: /dev/ttyUSB0: Input/output error - going on unkeyed";
+    EXPECT_EQ(scenario.snapText("first", 24, 2, 1 + static_cast<int>(shown.size())), shown);
+    // The sequencer went on into the second period and logged both.
+    const std::string log = scenario.logText();
+    EXPECT_NE(log.find("12:05:00 p1  T EF2GH AB1CD\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("12:10:00 p2  T EF2GH AB1CD\r\n"), std::string::npos) << log;
+    EXPECT_EQ(vanishing.lastValue(), 0);
+}
+
+}  // namespace
+}  // namespace trelvik
