@@ -149,7 +149,7 @@ FileEnd drawRecording(Console& console, MeasuredValueReader& reader, CountsTrace
     long sinceKeyRead = 0;
     while (!reader.atEnd()) {
         if (trace.lastDrawnHours - trace.pageStartHours >= trace.spanHours) {
-            const PageEnd end = endPage(console, trace, settings, showerName);
+            const PageEnd end = endPage(console, trace, settings, showerName, false);
             if (end == PageEnd::QUIT) return FileEnd::QUIT;
             if (end == PageEnd::YEAR_STEP) return FileEnd::YEAR_STEP;
         }
@@ -164,8 +164,9 @@ FileEnd drawRecording(Console& console, MeasuredValueReader& reader, CountsTrace
             return FileEnd::QUIT;
         }
     }
-    return endPage(console, trace, settings, showerName) == PageEnd::QUIT ? FileEnd::QUIT
-                                                                          : FileEnd::YEAR_STEP;
+    return endPage(console, trace, settings, showerName, true) == PageEnd::QUIT
+               ? FileEnd::QUIT
+               : FileEnd::YEAR_STEP;
 }
 
 // 0 leaves the display, +1 and -1 step the year.

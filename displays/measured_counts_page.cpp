@@ -132,7 +132,7 @@ PageEnd waitAtPageEnd(Console& console, long endHundredths) {
 }  // namespace
 
 PageEnd endPage(Console& console, CountsTrace& trace, const MeasuredSettings& settings,
-                const std::string& showerName) {
+                const std::string& showerName, bool recordingEnded) {
     const long endHundredths = hundredthsOf(trace.lastDrawnHours);
     const double spanHours = (endHundredths - trace.pageStartHundredths) / 100.0;
     const int xr = std::max(trace.lastX, trace.beforeLastX);
@@ -148,6 +148,7 @@ PageEnd endPage(Console& console, CountsTrace& trace, const MeasuredSettings& se
     drawDateAndScaleTicks(console, trace, settings);
     const PageEnd outcome = waitAtPageEnd(console, endHundredths);
     if (outcome != PageEnd::NEXT_PAGE) return outcome;
+    if (recordingEnded) return PageEnd::YEAR_STEP;
     console.clearScreen();
     trace.pageOriginHours = trace.lastDrawnHours;
     trace.pageStartHours += trace.spanHours;

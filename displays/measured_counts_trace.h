@@ -60,9 +60,10 @@ std::string wholeHoursText(double hours);
 
 enum class PageEnd { NEXT_PAGE, YEAR_STEP, QUIT };
 
-// The frame, labels and times of the page and the wait at its end. NEXT_PAGE: the screen has
-// been cleared and the trace carries on from the left edge.
+// The frame, labels and times of the page and the wait at its end. NEXT_PAGE inside the
+// recording: the screen has been cleared and the trace carries on from the left edge; at the
+// recording's end the page stays for the year step.
 PageEnd endPage(Console& console, CountsTrace& trace, const MeasuredSettings& settings,
-                const std::string& showerName);
+                const std::string& showerName, bool recordingEnded);
 
 }  // namespace trelvik
