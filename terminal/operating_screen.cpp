@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/clock_sync.h"
 #include "platform/pc.h"
 #include "shell/console.h"
 #include "terminal/operating_terminal.h"
@@ -12,7 +13,7 @@ namespace trelvik {
 
 namespace {
 
-constexpr const char* BANNER = "Compact Trelvik V4.4 meteor CW  ";  // 32 characters
+constexpr const char* BANNER = "Compact Trelvik V4.4";  // and the clock check: 32 characters
 constexpr int BANNER_LENGTH = 32;
 constexpr int MESSAGE_FIELD_WIDTH = 43;
 // The EGA palette values of the 16 text colours, for the screen's background.
@@ -146,7 +147,7 @@ void OperatingTerminal::drawStarField() {
 }
 
 void OperatingTerminal::showBanner() {
-    const std::string banner = BANNER;
+    const std::string banner = BANNER + clockCheckText(pc_.clock);
     if (records_.bannerRevealed) {
         printAt(25, 2, banner, 7);
         return;
