@@ -120,7 +120,7 @@ std::string platformOptionsHelp(const std::string& program) {
            "                               display is there, else the terminal)\n"
            "  --com1 DEVICE                serial device of COM1 (default /dev/ttyS0)\n"
            "  --com2 DEVICE                serial device of COM2 (default /dev/ttyS1)\n"
-           "  --keying serial,audio[:HZ]   key the serial line, and/or sound a sidetone\n"
+           "  --keying serial,audio[:HZ]   key the serial line and/or an audio tone (1000 Hz)\n"
            "  --script FILE                headless: the input script\n"
            "  --snap-dir DIR               headless: where snapshots go (default .)\n"
            "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"

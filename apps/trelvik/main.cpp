@@ -11,6 +11,7 @@
 #include "platform/options.h"
 #include "platform/program_exit.h"
 #include "platform/render.h"
+#include "platform/sdl_keying_audio.h"
 #include "platform/select/front_end_choice.h"
 
 namespace trelvik {
@@ -81,6 +82,7 @@ int trelvikMain(int argc, char** argv) {
         return 2;
     }
     Pc pc(*choice.clock, *choice.frontEnd, options);
+    pc.audioOutputOpener = &openSdlKeyingAudio;  // --keying audio
     std::string failure;
     Ending ending = runUntilTheEnd(pc, failure);
     pc.forceKeyUp();
