@@ -1,5 +1,6 @@
 #include "platform/pc.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -91,7 +92,8 @@ std::unique_ptr<KeyingLine> Pc::makeKeyingLine(int portAddress) {
             }
         } else if (item == "audio" || item.rfind("audio:", 0) == 0) {
             ToneShape shape;
-            shape.toneHz = item == "audio" ? DEFAULT_AUDIO_KEYING_HZ : std::stod(item.substr(6));
+            const double hz = item == "audio" ? 0.0 : std::strtod(item.c_str() + 6, nullptr);
+            shape.toneHz = hz > 0.0 ? hz : DEFAULT_AUDIO_KEYING_HZ;
             auto audio = std::make_unique<AudioKeyingLine>(clock, shape);
             audio->open(audioOutputOpener);
             lines.push_back(std::move(audio));
