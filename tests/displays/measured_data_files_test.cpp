@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "displays/measured_data_files.h"
+#include "propagation/data_items.h"
 
 namespace trelvik {
 namespace {
@@ -84,6 +85,62 @@ TEST(MeasuredDataFiles, AWordWhereANumberBelongsIsRefusedAndPassed) {
     EXPECT_FALSE(reader.readNumber(value));
     ASSERT_TRUE(reader.readNumber(value));
     EXPECT_DOUBLE_EQ(value, 5.0);
+}
+
+// The example files shipped in data/msdata: every recorded shower in the two example years,
+// CR LF line ends, the note that they are simulated, and whole records to the end.
+TEST(MeasuredDataFiles, ShippedExamplesAreCompleteAndSaySoInTheirNote) {
+    const std::filesystem::path data = std::filesystem::path(TRELVIK_SOURCE_DIR) / "data";
+    for (const char* shower :
+         {"Quadrantids", "April Lyrids", "e-Aquarids", "Arietids", "z-Perseids", "d-Aquarids S",
+          "Perseids", "a-Aurigids", "Orionids", "Leonids", "Phoenicids", "Geminids", "Ursids"}) {
+        for (const char* year : {"97", "26"}) {
+            const std::string name = measuredCountsFileName(measuredCountsPrefix(shower), year);
+            std::string text;
+            ASSERT_TRUE(readMeasuredDataFile(data, name, text)) << name;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '\n') {
+                    ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << name << " at " << i;
+                }
+            }
+            MeasuredValueReader reader(text);
+            std::string date;
+            std::string time;
+            ASSERT_TRUE(reader.readString(date) && reader.readString(time)) << name;
+            EXPECT_EQ(date.substr(8), " simulated example, not a measurement") << name;
+            EXPECT_EQ(time.size(), 5u) << name;
+            long samples = 0;
+            double previous = -1.0;
+            while (!reader.atEnd()) {
+                double values[4] = {};
+                for (double& v : values)
+                    ASSERT_TRUE(reader.readNumber(v)) << name << " " << samples;
+                ++samples;
+                EXPECT_GT(values[0], previous) << name << " " << samples;
+                previous = values[0];
+                if ((samples - 1) % 24 == 0) {
+                    ASSERT_TRUE(reader.readString(date) && reader.readString(time)) << name;
+                    EXPECT_EQ(date.size(), 8u) << name;
+                }
+            }
+            EXPECT_EQ(samples, 96 * 12) << name;
+        }
+    }
+    for (int month = 1; month <= 12; ++month) {
+        std::string text;
+        ASSERT_TRUE(readMeasuredDataFile(data, monthlyAveragesFileName(month), text)) << month;
+        DataItemReader reader(text);
+        int days = 0;
+        while (!reader.atEnd()) {
+            std::int16_t count = 0;
+            ASSERT_EQ(reader.readInteger(count), ItemStatus::Ok) << month;
+            EXPECT_GT(count, 0) << month;
+            EXPECT_LE(count, 100) << month;  // inside the chart's ten grid lines
+            ++days;
+        }
+        const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        EXPECT_EQ(days, monthDays[month - 1]) << month;
+    }
 }
 
 }  // namespace
