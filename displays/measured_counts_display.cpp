@@ -139,7 +139,7 @@ bool startTrace(MeasuredValueReader& reader, CountsTrace& trace) {
     trace.lastX = GRAPH_LEFT_X;
     trace.beforeLastX = GRAPH_LEFT_X;
     trace.lastDrawnHours = first.hours;
-    trace.pageStartHundredths = static_cast<long>(std::floor(first.hours * 100.0 + 1.0e-7));
+    trace.pageStartHundredths = hundredthsOf(first.hours);
     trace.firstPage = true;
     return true;
 }

@@ -23,8 +23,15 @@ double tickUnits(double spanHours) {
     return spanHours / divisor;
 }
 
+long hundredthsOf(double hours) {
+    const double hundredths = std::floor(hours * 100.0 + 1.0e-7);
+    if (std::isnan(hundredths)) return 0;
+    return static_cast<long>(std::clamp(hundredths, -HOURS_HELD_AT * 100.0, HOURS_HELD_AT * 100.0));
+}
+
 std::string wholeHoursText(double hours) {
-    const long whole = static_cast<long>(std::floor(hours));
+    const double held = std::isnan(hours) ? 0.0 : std::clamp(hours, -HOURS_HELD_AT, HOURS_HELD_AT);
+    const long whole = static_cast<long>(std::floor(held));
     const std::string digits = std::to_string(whole);
     return whole >= 0 && whole < 10 ? "0" + digits : digits;
 }
@@ -35,10 +42,6 @@ constexpr int TICK_COLOUR = 10;
 constexpr int LABEL_COLOUR = 7;
 constexpr int FRAME_COLOUR = 2;
 constexpr long FULL_RECORDING_HUNDREDTHS = 9600;  // 96.00 hours
-
-long hundredthsOf(double hours) {
-    return static_cast<long>(std::floor(hours * 100.0 + 1.0e-7));
-}
 
 void drawTimeLabels(Console& console, const CountsTrace& trace, long endHundredths) {
     console.setColour(LABEL_COLOUR);

@@ -55,6 +55,11 @@ int sampleX(double hours, double originHours, double spanHours);
 
 // S' of the time ticks: the page's span in hours divided by 1, 12, 100, 1000, ... 10^7.
 double tickUnits(double spanHours);
+// Times of a damaged file beyond any recording are held at this many hours, so they still
+// fit the whole numbers they are shown and counted in.
+inline constexpr double HOURS_HELD_AT = 1.0e12;
+// The hours to 0.01 hour, rounded down.
+long hundredthsOf(double hours);
 // Whole hours with at least two digits: 5.5 gives "05".
 std::string wholeHoursText(double hours);
 
