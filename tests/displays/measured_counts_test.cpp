@@ -273,6 +273,27 @@ TEST(MeasuredCountsYearStep, TwoDigitYearsWrapAroundTheCentury) {
     }
 }
 
+// Date lines are counted from each file's own first sample: a recording whose sample count is
+// no multiple of 24 does not shift the reading of the next year's file.
+TEST(MeasuredCountsYearStep, NextYearsFileIsReadFromItsOwnStart) {
+    auto level = [](double a) {
+        std::vector<Sample> samples;
+        for (int i = 0; i < 30; ++i) samples.push_back({i * 2.0, a, 0, 0});
+        return samples;
+    };
+    PeakSession s("2026-01-01T00:00:00", "key Space\nkey +\nsnap second\nkey Space\nkey x\n");
+    s.peaks.measuredSettings.clearOldTrace = "Y";
+    writeRecording(s, "per97.m", "thirty", level(0.2));
+    writeRecording(s, "per98.m", "again thirty", level(0.4));
+    ASSERT_TRUE(showCounts(s, "97"));
+    EXPECT_EQ(s.snapText("second", 23, 68, 6), "58h   ");
+    EXPECT_EQ(s.snapText("second", 25, 6, 17), "08-12-97 0000 UT ");
+    // 58 hours of a steady 2 units, nothing else.
+    EXPECT_EQ(pixelsOfColour(s.pc.screen, 51, 200, 351, 200, 2), 301);
+    EXPECT_EQ(pixelsOfColour(s.pc.screen, 51, 51, 351, 199, 2), 0);
+    EXPECT_EQ(pixelsOfColour(s.pc.screen, 51, 201, 351, 299, 2), 0);
+}
+
 TEST(MeasuredCountsYearStep, ClicksOnThePlusAndMinusStepTheYear) {
     PeakSession s("2026-01-01T00:00:00",
                   "key Space\nclick 2 68\nsnap before\nkey Space\nclick 2 65\nsnap after\nkey "

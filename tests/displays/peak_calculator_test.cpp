@@ -232,6 +232,35 @@ TEST(PeakCalculatorScreen, CgaHasNoZhrActivityOrReportEntries) {
     EXPECT_EQ(s.screenText(22, 47, 6), "+ Year");
 }
 
+TEST(PeakCalculatorScreen, LongInformationRowsStopAtTheScreenEdge) {
+    // June: the Arietids (4), whose width and accuracy texts make row 5 longer than the screen.
+    PeakSession s("2026-06-01T12:00:00", "snap entry\nkey Enter\n");
+    ASSERT_TRUE(s.runPeakCalculator());
+    ASSERT_EQ(s.peaks.selection, 4);
+    const PeakInformation rows =
+        peakInformation(s.propagation.tables.majorShowers[3], s.propagation.peakTable.peaks[3]);
+    ASSERT_GT(rows.widthRow.size(), 76u);
+    EXPECT_EQ(s.snapText("entry", 5, 5, 76), rows.widthRow.substr(0, 76));
+    EXPECT_EQ(s.snapText("entry", 6, 1, 4), "  \xB1\xB1");
+    EXPECT_EQ(s.snapText("entry", 6, 5, static_cast<int>(rows.zhrRow.size())), rows.zhrRow);
+}
+
+TEST(PeakCalculatorScreen, PeakOutsideItsFourDaysShowsNoGoodAndWaitsForEnter) {
+    // The Perseids' nominal date moved to the 20th: their peak lies before the window.
+    PeakSession s("2026-08-01T12:00:00",
+                  "snap computing\nkey x\nkey Enter\nsnap entry\nkey Enter\n");
+    std::string peaks = peaks_test::readText(s.folder / "peakdatn.dat");
+    const std::string from = "\"+-6 hours\",8,12,";
+    ASSERT_NE(peaks.find(from), std::string::npos);
+    peaks.replace(peaks.find(from), from.size(), "\"+-6 hours\",8,20,");
+    peaks_test::writeText(s.folder / "peakdatn.dat", peaks);
+    ASSERT_TRUE(s.runPeakCalculator());
+    EXPECT_EQ(s.snapText("computing", 5, 10, 25), "Computing..... for  2026 ");
+    EXPECT_EQ(s.snapText("computing", 6, 5, 67),
+              "NO GOOD: Change peak date -1 day in PEAKDAT*.DAT file for shower 7 ");
+    EXPECT_EQ(s.snapText("entry", 10, 45, 8), "Perseids");
+}
+
 TEST(PeakCalculatorScreen, ZhrHistoryOpensAndComesBackToTheSameShower) {
     PeakSession s("2026-11-01T12:00:00", "key Z\nsnap zhr\nkey Space\nsnap back\nkey Enter\n");
     ASSERT_TRUE(s.runPeakCalculator());
