@@ -13,6 +13,7 @@
 #include "platform/keying_self_test.h"
 #include "platform/loopback_port.h"
 #include "platform/render.h"
+#include "terminal/keying_priority.h"
 
 namespace {
 
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
             clock = std::move(simulated);
             std::printf("Simulated port: ");
         } else {
+            // Keyed as trelvik keys: real-time scheduling and locked memory where allowed.
+            prepareForPreciseKeying();
             clock = std::make_unique<RealClock>();
             port = std::make_unique<SerialLoopbackPort>(args.device, modemLineBit(args.output),
                                                         modemLineBit(args.input));
