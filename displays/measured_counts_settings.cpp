@@ -93,6 +93,7 @@ void drawSettingsScreen(Console& console, const MeasuredSettings& settings) {
     console.printAt(22, 22, " " + BLOCKS + " Accept settings");
     console.setColour(1, 3);
     console.printAt(25, 1, "  <Press \x18\x19 to move, Enter to change>   ");
+    console.mouseShow();  // the blocks of the items are clicked
 }
 
 // Reads hours at row 5 until they lie in 1..96.

@@ -103,6 +103,7 @@ TEST(MeasuredCountsSettings, DrawsTheItemsAndStepsThroughThem) {
     EXPECT_EQ(s.peaks.measuredSettings.yScaleText, "72 s/h, 100 b/h");
     EXPECT_EQ(s.peaks.measuredSettings.clearOldTrace, "Y");
     EXPECT_EQ(exit, SettingsExit::ACCEPT);
+    EXPECT_TRUE(s.pc.mouse.visible());  // shown for the clicks on the items' blocks
 }
 
 TEST(MeasuredCountsSettings, YScalesCycleInTheirOrder) {
@@ -134,6 +135,7 @@ TEST(MeasuredCountsSettings, ReturnToCalculatorLeavesWithoutTheGraph) {
         showMeasuredActivity(c);
     }));
     EXPECT_EQ(s.pc.screen.mode(), ScreenMode::TEXT_80X25);
+    EXPECT_FALSE(s.pc.mouse.visible());
 }
 
 TEST(MeasuredCountsPage, OneSampleGivesOnePageWithZeroSpanThenTheYearStep) {
