@@ -36,11 +36,12 @@ std::int64_t MorseKeyer::msDot() const {
 }
 
 std::int64_t MorseKeyer::rebaseLimit() const {
-    return std::clamp<std::int64_t>(msDot() / 2, 300, 2000);
+    // Past this the text is better started afresh than caught up over many letters.
+    return std::max<std::int64_t>(50000, 20 * msDot());
 }
 
 void MorseKeyer::edge(int value) {
-    timeline_.reachEdge(rebaseLimit());
+    timeline_.reachEdge(value == KEY_UP, rebaseLimit());
     pc_.keyingLine(station_.keyingPortAddress).write(value);
 }
 
@@ -175,8 +176,7 @@ void MorseKeyer::startPulse() {
     // The lengths of the silent notes "T255 L55" and "T32 L30" of the speaker language.
     constexpr std::int64_t LEAD_MICROS = 17112;
     constexpr std::int64_t PULSE_MICROS = 250000;
-    timeline_.stop();
-    timeline_.reachEdge(0);
+    timeline_.start();
     timeline_.advance(LEAD_MICROS);
     pc_.setInElementChain(true);
     edge(KEY_DOWN);
@@ -192,7 +192,7 @@ void MorseKeyer::busyLoop(float counts) {
 
 void MorseKeyer::finishChain() {
     if (timeline_.running() && timeline_.remaining() > 0) {
-        pc_.clock.waitUntilSteady(timeline_.nextEdge());
+        pc_.clock.waitUntilSteady(timeline_.nextGapEnd());
     }
     timeline_.stop();
     pc_.setInElementChain(false);

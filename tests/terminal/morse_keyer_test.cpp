@@ -212,3 +212,40 @@ TEST(MorseKeyer, StartPulse) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(MorseKeyer, ALateEdgeCatchesUpInTheGapsWithoutDrift) {
+    // One entry turn of 25 ms in an 18 ms letter gap at 1000 LPM makes the next edge 7 ms late.
+    test::KeyerRig late(1000);
+    late.service.turnsLeft = 1;
+    late.service.turnMicros = 25000;
+    late.sendText("PARIS PARIS PARIS PARIS");
+    test::KeyerRig quiet(1000);
+    quiet.sendText("PARIS PARIS PARIS PARIS");
+    const auto lateMarks = test::marksOf(late.line->edges());
+    const auto quietMarks = test::marksOf(quiet.line->edges());
+    ASSERT_EQ(lateMarks.size(), quietMarks.size());
+    const std::int64_t origin = lateMarks.front().startMicros - quietMarks.front().startMicros;
+    for (std::size_t i = 0; i < lateMarks.size(); ++i) {
+        EXPECT_EQ(lateMarks[i].lengthMicros, quietMarks[i].lengthMicros) << "mark " << i;
+        if (i > 0) {
+            // No gap shrinks below half its length.
+            const std::int64_t lateGap = lateMarks[i].startMicros - lateMarks[i - 1].startMicros -
+                                         lateMarks[i - 1].lengthMicros;
+            const std::int64_t quietGap = quietMarks[i].startMicros -
+                                          quietMarks[i - 1].startMicros -
+                                          quietMarks[i - 1].lengthMicros;
+            EXPECT_GE(2 * lateGap, quietGap) << "gap before mark " << i;
+        }
+    }
+    // Back on the ideal timeline well before the end.
+    EXPECT_EQ(lateMarks.back().startMicros - origin, quietMarks.back().startMicros);
+    EXPECT_EQ(lateMarks[lateMarks.size() / 2].startMicros - origin,
+              quietMarks[quietMarks.size() / 2].startMicros);
+    EXPECT_EQ(late.keyer.rebases(), 0);
+}
+
+}  // namespace
+}  // namespace trelvik
