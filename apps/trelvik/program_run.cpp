@@ -37,6 +37,7 @@ void ProgramRun::fillHooks() {
     hooks_.menu.terminal = [this] { runTerminalArea(); };
     hooks_.menu.skedEditor = [this] { runSkedEditorFromMenu(); };
     hooks_.menu.calculator = [this] { runCalculatorArea(); };
+    hooks_.menu.peakList = [this] { runPeakCalculatorArea(); };
 }
 
 void ProgramRun::runTerminalArea() {
@@ -102,6 +103,12 @@ void ProgramRun::runCalculatorArea() {
     };
     CalculatorContext context{console_, run_.station, propagation_, errors_, calculator_, hooks};
     runCalculator(context);
+}
+
+void ProgramRun::runPeakCalculatorArea() {
+    PeakCalculatorContext context{console_, run_.station,    propagation_,
+                                  errors_,  peakCalculator_, calculator_.selectedPeak};
+    runPeakCalculator(context);
 }
 
 void closeRun(Pc& pc) {

@@ -4,6 +4,7 @@
 
 #include "displays/calculator_state.h"
 #include "displays/menu_graphics.h"
+#include "displays/peak_calculator.h"
 #include "platform/pc.h"
 #include "propagation/propagation_state.h"
 #include "shell/console.h"
@@ -29,6 +30,7 @@ class ProgramRun {
     void runTerminalArea();
     void runSkedEditorFromMenu();
     void runCalculatorArea();
+    void runPeakCalculatorArea();
 
     Pc& pc_;
     Console console_;
@@ -38,6 +40,7 @@ class ProgramRun {
     PropagationState propagation_;
     SkedHandOver handOver_;
     CalculatorState calculator_;
+    PeakCalculatorState peakCalculator_;
     MenuGraphicsState graphics_;
     ProgramHooks hooks_;
     ShellContext shell_;
