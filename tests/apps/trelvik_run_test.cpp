@@ -188,6 +188,16 @@ TEST_F(TrelvikRun, AClickOnMsCwOpensTheTerminalInBothForms) {
     }
 }
 
+TEST_F(TrelvikRun, PeakKeyOpensThePeakCalculatorAndEnterComesBack) {
+    stationFile("VGA");
+    RunResult r = run("key P\nwait 1\nsnap peaks\nkey Enter\nwait 1\nsnap menu\nkey Alt+X\n");
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<std::string> peaks = snapshot("peaks");
+    ASSERT_GE(peaks.size(), 4u);
+    EXPECT_NE(peaks[3].find("meteor shower peaks on"), std::string::npos) << peaks[3];
+    expectMenuTexts(snapshot("menu"));
+}
+
 TEST_F(TrelvikRun, WithoutTheStationFileTheThreeLinesAndEnd) {
     RunResult r = run("key Alt+X\n");
     EXPECT_EQ(r.exitCode, 1);
