@@ -200,7 +200,9 @@ float wavelengthM(std::int16_t frequencyMhz) {
 }
 
 float electronLineDensity(std::int16_t frequencyMhz) {
-    const std::int32_t f = static_cast<std::int32_t>(frequencyMhz) * 1000000;
+    // Wide enough for any frequency a station file can hold (above 2147 MHz the product no
+    // longer fits 32 bits); below that the same value.
+    const std::int64_t f = static_cast<std::int64_t>(frequencyMhz) * 1000000;
     return static_cast<float>(f) * static_cast<float>(f) / 81.0f;
 }
 

@@ -1,12 +1,55 @@
 // The station parameter file: the item reader, trelvik's start-up load with both error
-// answers, the setup program's read and the sked editor's partial read.
+// answers, the setup program's read and the sked editor's partial read; a station that reads
+// is then taken through a day's prediction, as trelvik uses it.
 
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "platform/clock.h"
+#include "propagation/prediction_table.h"
+#include "propagation/shower_files.h"
 #include "setup/station_file.h"
 
 using namespace trelvik;
+
+namespace {
+
+// The repository's shower tables for a station at latitude, read once.
+const ShowerTables& repositoryTables(bool north) {
+    static const auto load = [](float latitudeDeg) {
+        ShowerTables tables;
+        tables.dataDirectory = TRELVIK_SOURCE_DIR "/data";
+        StationParameters station;
+        station.latitudeDeg = latitudeDeg;
+        fuzz::ResumeNextHandler errors;
+        loadRegionalTable(tables, station, errors);
+        loadMajorShowerFiles(tables, station, errors);
+        return tables;
+    };
+    static const ShowerTables northern = load(52.0f);
+    static const ShowerTables southern = load(-33.0f);
+    return north ? northern : southern;
+}
+
+// The station as trelvik then uses it: a day table and the present moment to a partner.
+void predictFor(const StationParameters& station) {
+    fuzz::withEachHandler([&](ErrorHandler& errors) {
+        SimulatedClock clock(1723420800LL * 1000000);  // 12 August 2024
+        PropagationState state;
+        state.tables = repositoryTables(station.latitudeDeg > 0.0f);
+        state.tables.regionalLoaded = true;
+        state.tables.majorLoaded = true;
+        state.path.partnerLocator = "KP20ME";
+        state.time.predictionYear = 2024;
+        state.time.predictionMonth = 8;
+        state.time.predictionDay = 12;
+        resetDaySummary(state.day);
+        buildPredictionTable(state, station, clock, errors);
+        evaluateNow(state, station, clock, errors);
+    });
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::asText(data, size);
@@ -14,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StationParameters station;
     if (parseStationParameters(text, station) == 0) {
         computeDerivedValues(station);
+        predictFor(station);
         // What the setup program writes must be readable again.
         StationParameters again;
         fuzz::require(parseStationParameters(stationFileText(station), again) == 0,
