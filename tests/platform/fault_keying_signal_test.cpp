@@ -1,6 +1,6 @@
-// A keying process stopped by SIGTERM, SIGHUP or SIGINT lifts the key in its signal handler;
-// one killed outright (kill -9) relies on HUPCL dropping DTR and RTS at the port's last close.
-// Checked on a real serial port.
+// A keying process stopped by SIGTERM, SIGHUP or SIGINT lifts the key in its signal handler
+// before the signal ends it, checked on a real serial port. (kill -9 is left to HUPCL at the
+// port's last close: the terminal's keying safety test.)
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -48,22 +48,12 @@ int driverTableLines(const std::string& device) {
     return -1;
 }
 
-// The kernel keeps the lines of its own console port as they are when the port is closed.
-bool isSystemConsole(const std::string& device) {
-    const std::string name = std::filesystem::path(device).filename().string();
-    std::ifstream consoles("/proc/consoles");
-    for (std::string line; std::getline(consoles, line);) {
-        if (line.substr(0, line.find(' ')) == name) return true;
-    }
-    return false;
-}
-
 // Reads the port's lines: from the driver's table where it can, else through a descriptor
 // opened before any keying (a later open would raise the lines itself).
 class PortLines {
   public:
-    explicit PortLines(const std::string& device, bool mayOpen) : device_(device) {
-        if (driverTableLines(device) < 0 && mayOpen) {
+    explicit PortLines(const std::string& device) : device_(device) {
+        if (driverTableLines(device) < 0) {
             fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         }
     }
@@ -155,7 +145,7 @@ class KeyingKilled : public ::testing::Test {
 TEST_F(KeyingKilled, SignalsLiftTheKeyBeforeTheProcessEnds) {
     for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(::strsignal(signalNumber));
-        PortLines lines(device, true);
+        PortLines lines(device);
         ASSERT_TRUE(lines.readable()) << "cannot read the modem lines of " << device;
         const pid_t child = startKeyingChild(device);
         ASSERT_GT(child, 0) << "the child could not key " << device;
@@ -167,29 +157,6 @@ TEST_F(KeyingKilled, SignalsLiftTheKeyBeforeTheProcessEnds) {
             << "the signal's own action ends the process after the handler";
         EXPECT_EQ(lines.read(), 0) << "DTR and RTS are low after " << ::strsignal(signalNumber);
     }
-}
-
-TEST_F(KeyingKilled, KillNineDropsTheLinesAtClose) {
-    // The child's close must be the port's last: no descriptor of ours may stay open.
-    PortLines lines(device, false);
-    if (!lines.readable()) {
-        GTEST_SKIP() << "the serial driver's table is not readable (it needs root), and any "
-                        "open of "
-                     << device << " would itself keep the port open";
-    }
-    const pid_t child = startKeyingChild(device);
-    ASSERT_GT(child, 0) << "the child could not key " << device;
-    EXPECT_EQ(lines.read(), KEYED) << "the child keyed the line down";
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    const int after = lines.read();
-    if (after != 0 && isSystemConsole(device)) {
-        GTEST_SKIP() << device << " is the system console here: the kernel keeps a console "
-                     << "port's lines on close, so HUPCL cannot drop them after kill -9";
-    }
-    EXPECT_EQ(after, 0) << "HUPCL drops DTR and RTS when the killed process's port closes";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/loopback_port.h"
 #include "platform/render.h"
 #include "platform/screen.h"
+#include "tests/platform/fault_serial_port.h"
 
 namespace trelvik {
 namespace {
@@ -82,6 +83,7 @@ TEST(Keytest, PlotMarksEverySpeed) {
 }
 
 TEST(Keytest, RealPortWithoutLoopbackCannotObserveTheLine) {
+    const test::SerialPortLock lock;  // one test on the port at a time
     SerialLoopbackPort* opened = nullptr;
     std::unique_ptr<SerialLoopbackPort> port;
     try {

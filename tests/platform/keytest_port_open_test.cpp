@@ -12,6 +12,7 @@
 
 #include "platform/keying_line.h"
 #include "platform/loopback_port.h"
+#include "tests/platform/fault_serial_port.h"
 
 namespace trelvik {
 namespace {
@@ -49,6 +50,7 @@ class PreviousHolder {
 };
 
 TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
+    const test::SerialPortLock lock;  // one test on the port at a time
     PreviousHolder previous;
     if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
     previous.raiseBoth();
@@ -68,6 +70,7 @@ TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
 }
 
 TEST(KeyingPortOpen, SelfTestPortOpensLowAndKeysOnlyItsOutput) {
+    const test::SerialPortLock lock;  // one test on the port at a time
     PreviousHolder previous;
     if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
     previous.raiseBoth();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/keying_line.h"
+#include "tests/platform/fault_serial_port.h"
 
 namespace trelvik {
 namespace {
@@ -49,6 +50,7 @@ bool reportShows(bool wantKeyed) {
 }
 
 TEST(KeyingSafety, KillInTheMiddleOfADashLeavesTheLinesLow) {
+    const test::SerialPortLock lock;  // one test on the port at a time
     if (reportedLines().find("uart:unknown") != std::string::npos || reportedLines().empty()) {
         GTEST_SKIP() << "no serial port report to observe";
     }
