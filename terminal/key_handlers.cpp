@@ -198,7 +198,7 @@ void OperatingTerminal::openSkedEditor() {
     for (int trap = TRAP_CTRL_T_FIRST; trap < TRAP_ALT_X_FIRST + 4; ++trap)
         keyboard.keyTrapOn(trap);
     applyBackgroundColour();
-    console_.setColour(7, console_.backgroundColour);
+    console_.setColour(7, textBackground());
     console_.clearScreen();
     computeKeyingTiming(records_.timing, station_.msSpeedLpm, station_.cwIdSpeedLpm,
                         station_.speedIndex);
@@ -226,8 +226,10 @@ void OperatingTerminal::changeBackground(int step) {
     }
     console_.backgroundColour = static_cast<std::int16_t>(colour);
     applyBackgroundColour();
-    console_.setColour(7, console_.backgroundColour);
-    console_.clearScreen();
+    if (!vga_) {
+        console_.setColour(7, textBackground());
+        console_.clearScreen();
+    }
     drawOperatingScreen();
     showOperatingValues();
     printAt(3, 11, "SELECT F1, or Set LOCATOR   ", 14);

@@ -31,10 +31,14 @@ void OperatingTerminal::printAt(int row, int column, const std::string& text, in
     // Nothing runs past column 79 of row 25, so the screen never scrolls.
     const int room = (row == 25 ? 79 : 80) - column + 1;
     if (room <= 0) return;
-    console_.setColour(colour, console_.backgroundColour);
+    console_.setColour(colour, textBackground());
     console_.locate(row, column);
     console_.print(
         text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(room))));
+}
+
+int OperatingTerminal::textBackground() const {
+    return vga_ ? 0 : console_.backgroundColour;
 }
 
 void OperatingTerminal::applyBackgroundColour() {
@@ -90,7 +94,7 @@ void OperatingTerminal::drawOperatingScreen() {
         for (int row : {2, 6, 10, 19, 23}) printAt(row, 1, std::string(80, '\xC4'), 7);
     }
     showBanner();
-    console_.setColour(7, console_.backgroundColour);
+    console_.setColour(7, textBackground());
 }
 
 void OperatingTerminal::drawVgaFrame() {
@@ -147,7 +151,8 @@ void OperatingTerminal::drawStarField() {
 }
 
 void OperatingTerminal::showBanner() {
-    const std::string banner = BANNER + clockCheckText(pc_.clock);
+    std::string banner = BANNER + clockCheckText(pc_.clock);
+    banner.resize(BANNER_LENGTH, ' ');
     if (records_.bannerRevealed) {
         printAt(25, 2, banner, 7);
         return;
@@ -180,13 +185,13 @@ void OperatingTerminal::showPhaseLabel() {
     printAt(21, 74, transmit ? "     " : "SKED ", 7);
     printAt(22, 69, transmit ? "    " : "TIME", 7);
     printAt(22, 74, transmit ? "      " : "Editor", 7);
-    console_.setColour(7, console_.backgroundColour);
+    console_.setColour(7, textBackground());
 }
 
 void OperatingTerminal::showMessageLine() {
     if (state_.messageText.empty()) return;
     printAt(3, 11, fitted(state_.messageText, MESSAGE_FIELD_WIDTH), 14);
-    console_.setColour(7, console_.backgroundColour);
+    console_.setColour(7, textBackground());
 }
 
 void OperatingTerminal::showOperatingValues() {
@@ -211,7 +216,7 @@ void OperatingTerminal::showOperatingValues() {
     printAt(11, 27, fitted(locator, 7), 7);
     showPathValues();
     highlightKeyLabel();
-    console_.setColour(7, console_.backgroundColour);
+    console_.setColour(7, textBackground());
 }
 
 void OperatingTerminal::highlightKeyLabel() {
@@ -256,7 +261,7 @@ void OperatingTerminal::showKeyingProblem() {
     if (problem.empty()) return;
     keyingProblemShown_ = true;
     printAt(24, 2, fitted("KEYING LINE: " + problem + " - going on unkeyed", 78), 12);
-    console_.setColour(7, console_.backgroundColour);
+    console_.setColour(7, textBackground());
 }
 
 }  // namespace trelvik

@@ -59,6 +59,9 @@ class OperatingTerminal : public KeyerService {
     void showKeyingProblem();
     void showPhasePrompt();
     void applyBackgroundColour();
+    // The background index text is printed on: on VGA palette entry 0, which carries the
+    // operator's background colour, so a change recolours the whole screen at once.
+    int textBackground() const;
 
     // path_summary.cpp
     void refreshPathSummary();

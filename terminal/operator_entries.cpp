@@ -217,7 +217,7 @@ void OperatingTerminal::finishEntry() {
     if (entry.fieldNumber != FIELD_RECEIVED) entry.editing = 0;
     setFunctionTraps(true);
     highlightKeyLabel();
-    console_.setColour(7, console_.backgroundColour);
+    console_.setColour(7, textBackground());
     console_.mouseShow();
 }
 
@@ -242,7 +242,7 @@ void OperatingTerminal::showReceivedLines() {
     for (std::size_t i = 0; i < records_.receivedLines.size(); ++i) {
         printAt(12 + static_cast<int>(i), 48, records_.receivedLines[i], 2);
     }
-    console_.setColour(7, console_.backgroundColour);
+    console_.setColour(7, textBackground());
 }
 
 void OperatingTerminal::openTimeEntry() {
@@ -259,7 +259,7 @@ void OperatingTerminal::openTimeEntry() {
 
 void OperatingTerminal::timeEditorTurn() {
     TimeEntry& t = records_.timeEntry;
-    switch (timeEntryStep(console_, t, 11, console_.backgroundColour)) {
+    switch (timeEntryStep(console_, t, 11, textBackground())) {
         case TimeEntryStep::PENDING:
         case TimeEntryStep::REFUSED:
             return;
@@ -271,7 +271,7 @@ void OperatingTerminal::timeEditorTurn() {
             const int seconds = secondsOfTime(t.timeText);
             pc_.clock.setTimeOfDay(seconds / 3600, seconds / 60 % 60, seconds % 60);
             printAt(7, 42, std::string(20, ' '), 7);
-            console_.setColour(7, console_.backgroundColour);
+            console_.setColour(7, textBackground());
             t.timeEntryActive = 0;
             return;
         }

@@ -91,6 +91,8 @@ void OperatingTerminal::startTerminal() {
     records_.timing.letterGapFactor = 1.7f;
     makeMessageBlocks(state_, run_.runMyCall, station_.latitudeDeg, station_.longitudeDeg);
     applyBackgroundColour();
+    console_.setColour(7, textBackground());
+    console_.clearScreen();
     drawOperatingScreen();
     showOperatingValues();
     askStartQuestion();
