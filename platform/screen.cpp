@@ -26,6 +26,8 @@ void Screen::setMode(ScreenMode mode) {
     drawColour_ = 15;
     drawScale_ = 4;
     drawAngle_ = 0;
+    // The two-colour mode has no background colour: it is always black there.
+    if (mode_ == ScreenMode::GRAPHICS_640X200) background_ = 0;
     resetPalette();
     clear();
 }
@@ -64,6 +66,8 @@ void Screen::setColour(int foreground, int background) {
     foreground_ = foreground & 31;
     if (mode_ == ScreenMode::GRAPHICS_640X350 && background > 15) {
         palette_[0] = background & 63;
+        background_ = 0;
+    } else if (mode_ == ScreenMode::GRAPHICS_640X200) {
         background_ = 0;
     } else {
         background_ = background & 15;

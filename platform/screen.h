@@ -37,7 +37,8 @@ class Screen {
     void clear();
     // Foreground 0..31 (16..31 blink in text mode), background 0..15. In the 640x350 mode a
     // background of 16..63 is an EGA palette colour: it becomes palette entry 0 and the
-    // background is 0, as the PC's colour statement does there.
+    // background is 0, as the PC's colour statement does there. The 640x200 mode has no
+    // background colour: it stays 0 there, also across the switch into that mode.
     void setColour(int foreground, int background);
     int foreground() const { return foreground_; }
     int background() const { return background_; }

@@ -163,6 +163,23 @@ TEST(ScreenText, GraphicsModesDrawTheFontGlyphIntoThePixels) {
     }
 }
 
+// A screen left in colour 7 on 1 switches to the two-colour graph: black paper, white text.
+TEST(ScreenText, TheTwoColourModeKeepsABlackBackground) {
+    Screen screen;
+    screen.setColour(7, 1);
+    screen.setMode(ScreenMode::GRAPHICS_640X200);
+    EXPECT_EQ(screen.background(), 0);
+    EXPECT_EQ(screen.pixel(0, 0), 0);
+    EXPECT_EQ(screen.pixel(639, 199), 0);
+    screen.setColour(7, 1);
+    screen.clear();
+    EXPECT_EQ(screen.pixel(320, 100), 0);
+    screen.locate(1, 1);
+    screen.print("A");
+    EXPECT_EQ(screen.cell(1, 1).background, 0);
+    EXPECT_EQ(screen.pixel(0, 7), 0);  // the glyph's empty bottom row stays black
+}
+
 TEST(ScreenText, GraphicsBackgroundAbove15SetsTheBackgroundPaletteEntry) {
     Screen screen;
     screen.setMode(ScreenMode::GRAPHICS_640X350);
