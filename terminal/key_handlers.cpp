@@ -1,6 +1,7 @@
 // The trapped keys and mouse areas of the operating screen: message choices, F8, speed and
 // locator entries, Ctrl+T, Ctrl+R, Alt+X, and the sked editor.
 
+#include <array>
 #include <cctype>
 
 #include "platform/pc.h"
@@ -180,10 +181,16 @@ void OperatingTerminal::onF8() {
 void OperatingTerminal::openSkedEditor() {
     skedEditorRequest_ = false;
     if (!context_.skedEditor) return;
+    // The editor reads its own function keys; Ctrl+T, Ctrl+R and Alt+X wait until it is left.
     Keyboard& keyboard = pc_.keyboard;
-    keyboard.keyTrapStop(8);
-    for (int trap = TRAP_CTRL_T_FIRST; trap < TRAP_ALT_X_FIRST + 4; ++trap)
-        keyboard.keyTrapStop(trap);
+    std::array<TrapState, Keyboard::TRAP_COUNT + 1> before{};
+    for (int trap = 1; trap <= Keyboard::TRAP_COUNT; ++trap) {
+        before[static_cast<std::size_t>(trap)] = keyboard.trapState(trap);
+        if (trap <= 10) keyboard.keyTrapOff(trap);
+        if (trap >= TRAP_CTRL_T_FIRST && before[static_cast<std::size_t>(trap)] == TrapState::ON) {
+            keyboard.keyTrapStop(trap);
+        }
+    }
     keyer_.forceKeyUp();
     console_.mouseHide();
     context_.skedEditor();
@@ -194,9 +201,9 @@ void OperatingTerminal::openSkedEditor() {
     }
     console_.setColour(7, 0);
     console_.clearScreen();
-    for (int trap = 1; trap <= 10; ++trap) keyboard.keyTrapOn(trap);
-    for (int trap = TRAP_CTRL_T_FIRST; trap < TRAP_ALT_X_FIRST + 4; ++trap)
-        keyboard.keyTrapOn(trap);
+    for (int trap = 1; trap <= Keyboard::TRAP_COUNT; ++trap) {
+        if (before[static_cast<std::size_t>(trap)] == TrapState::ON) keyboard.keyTrapOn(trap);
+    }
     applyBackgroundColour();
     console_.setColour(7, textBackground());
     console_.clearScreen();

@@ -112,6 +112,8 @@ void OperatingTerminal::startTerminal() {
 void OperatingTerminal::askStartQuestion() {
     loop_ = Loop::START_QUESTION;
     for (;;) {
+        printAt(3, 11, std::string(68, ' '), 7);
+        printAt(4, 11, std::string(68, ' '), 7);
         printAt(3, 11, "DO I START? (Y/*)                        ", 14);
         if (state_.skedInfoLine.empty()) {
             printAt(4, 11, "or hit S key to get sked from sked editor!", 14);

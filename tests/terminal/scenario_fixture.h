@@ -57,9 +57,11 @@ class Scenario {
             pc_->keyboard.onKeyTrap(trap, [&shell] { endOfRun(shell); });
             pc_->keyboard.keyTrapOn(trap);
         }
-        TerminalContext context{*console_,   station, records,
-                                propagation, errors,  [&shell] { endOfRun(shell); },
-                                {},          {},      nullptr};
+        TerminalContext context{*console_,  station,
+                                records,    propagation,
+                                errors,     [&shell] { endOfRun(shell); },
+                                skedEditor, acknowledgementTones,
+                                nullptr};
         RunEnd end = RunEnd::OTHER;
         try {
             runTerminal(context);
@@ -142,6 +144,8 @@ class Scenario {
 
     StationParameters station;
     TerminalRecords records;
+    std::function<void()> skedEditor;
+    std::function<void()> acknowledgementTones;
     PropagationState propagation;
     RecordingErrors errors;
 

@@ -215,3 +215,40 @@ TEST(SequencerScenario, NoIdentificationElsewhere) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(SequencerScenario, SkedFromTheEditorWithTheAlarm) {
+    // The editor is opened at the start question; it reads its own F8 and hands a sked over.
+    Scenario scenario("2026-12-24T11:59:50",
+                      "key Enter\nkey S\nkey F8\nkey Y\nuntil 12:00:02\nsnap alarm\nkey Space\n"
+                      "wait 1\nsnap quiet\nuntil 12:05:10\n");
+    std::string editorKey;
+    int acknowledged = 0;
+    scenario.skedEditor = [&] {
+        editorKey = scenario.console().waitKey();
+        scenario.records.state.partnerCall = "SM7XY";
+        scenario.records.state.skedInfoLine = "12-24.1205 SM7XY 144 +1000 +800 S JO65AA";
+        scenario.records.run.skedStartTime = "12:05:00";
+        scenario.records.run.skedStartDate = "12-24-2026";
+        scenario.records.entry.fieldNumber = FIELD_CALL;
+    };
+    scenario.acknowledgementTones = [&] { ++acknowledged; };
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    EXPECT_EQ(editorKey, std::string("\0B", 2));
+    EXPECT_EQ(scenario.records.state.messageText, "SM7XY AB1CD");
+    EXPECT_EQ(scenario.snapText("alarm", 14, 50, 62), "HIT SPACEBAR!");
+    EXPECT_EQ(scenario.snapText("quiet", 14, 50, 66), std::string(17, ' '));
+    EXPECT_EQ(acknowledged, 1);
+    EXPECT_EQ(scenario.snapText("quiet", 9, 2, 23), "Sked time 12:05:00- UT");
+    EXPECT_EQ(scenario.snapText("quiet", 24, 2, 41), "12-24.1205 SM7XY 144 +1000 +800 S JO65AA");
+    const auto texts = scenario.keyedTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("#DE AB1CDSM7XY AB1CD", 0), 0u) << texts[0];
+    EXPECT_NEAR(scenario.secondsOfDay(transitionsOf(scenario.edges()).front().micros),
+                12 * 3600 + 5 * 60 + 0.017, 0.003);
+}
+
+}  // namespace
+}  // namespace trelvik
