@@ -4,10 +4,6 @@
 
 namespace trelvik {
 
-MachineClass machineClassForModelByte(int modelByte) {
-    return (modelByte == 255 || modelByte == 254 || modelByte == 251) ? XT_CLASS : AT_CLASS;
-}
-
 void computeKeyingTiming(KeyingTiming& timing, int msSpeedLpm, int cwIdSpeedLpm, float speedIndex) {
     const int ms = msSpeedLpm < 1 ? 1 : msSpeedLpm;
     const int id = cwIdSpeedLpm < 1 ? 1 : cwIdSpeedLpm;

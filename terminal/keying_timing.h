@@ -10,9 +10,6 @@ enum class MachineClass : std::int16_t { XT_CLASS = 1, AT_CLASS = 2 };
 inline constexpr MachineClass XT_CLASS = MachineClass::XT_CLASS;
 inline constexpr MachineClass AT_CLASS = MachineClass::AT_CLASS;
 
-// XT_CLASS for the model bytes 255, 254 and 251, AT_CLASS for every other.
-MachineClass machineClassForModelByte(int modelByte);
-
 struct KeyingTiming {
     std::int32_t msDotMicros = 0;
     std::int32_t msDashMicros = 0;

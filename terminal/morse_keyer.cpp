@@ -186,10 +186,6 @@ void MorseKeyer::startPulse() {
     pc_.setInElementChain(false);
 }
 
-void MorseKeyer::busyLoop(float counts) {
-    pc_.clock.waitMicros(loopMicros(counts));
-}
-
 void MorseKeyer::finishChain() {
     if (timeline_.running() && timeline_.remaining() > 0) {
         pc_.clock.waitUntilSteady(timeline_.nextGapEnd());

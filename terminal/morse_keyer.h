@@ -53,8 +53,6 @@ class MorseKeyer {
     void startPulse();
     // The Ctrl+T carrier: 18 identification dashes' worth of loop counts, on either class.
     void tune();
-    // A calibrated busy loop of `counts` on the timeline (key line unchanged).
-    void busyLoop(float counts);
     // Waits for the end of the running gap and ends the chain.
     void finishChain();
     // Forces the line up and ends the chain.

@@ -10,10 +10,6 @@
 #include "terminal/terminal_state.h"
 
 namespace trelvik {
-struct StationParameters;
-}
-
-namespace trelvik {
 
 struct TerminalRecords {
     MachineClass machineClass = AT_CLASS;  // set at start-up from the model byte; "X" on the
@@ -33,9 +29,5 @@ struct TerminalRecords {
     // the previous such wait of the run stopped.
     float skedStartWaitCounter = 0.0f;
 };
-
-// The records as the program starts (and restarts): the machine class from the model byte and
-// the sequencer setting of the station file.
-TerminalRecords makeTerminalRecords(const StationParameters& station, int machineModelByte);
 
 }  // namespace trelvik

@@ -59,9 +59,6 @@ TEST(KeyingTiming, ValuesAtThousandLpm) {
     EXPECT_EQ(busyLoopMicros(194.0f * 1.7f, 21.0f), std::llround(330 * pass));
     EXPECT_EQ(busyLoopMicros(194.0f * 1.5f, 21.0f), std::llround(292 * pass));
     EXPECT_EQ(busyLoopMicros(-1.0f, 21.0f), 0);
-    EXPECT_EQ(machineClassForModelByte(0xFF), XT_CLASS);
-    EXPECT_EQ(machineClassForModelByte(0xFB), XT_CLASS);
-    EXPECT_EQ(machineClassForModelByte(0xFC), AT_CLASS);
 }
 
 TEST(MorseKeyer, AtClassElementsAndGapsAtThousandLpm) {
