@@ -25,6 +25,7 @@
 #include "platform/render.h"
 #include "shell/console.h"
 #include "shell/run_time_errors.h"
+#include "tests/support/golden_image.h"
 
 namespace trelvik::peaks_test {
 
@@ -79,27 +80,8 @@ inline std::string readText(const std::filesystem::path& path) {
 // The whole 640x350 picture against tests/displays/golden/NAME; TRELVIK_UPDATE_GOLDEN=1
 // writes it instead.
 inline void expectGoldenScreen(const Screen& screen, const std::string& name) {
-    const std::string path = std::string(TRELVIK_SOURCE_DIR) + "/tests/displays/golden/" + name;
-    const RgbImage actual = renderScreen(screen);
-    const char* update = std::getenv("TRELVIK_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(writePng(path, actual)) << path;
-        return;
-    }
-    RgbImage golden;
-    ASSERT_TRUE(readPng(path, golden)) << "missing golden image " << path;
-    ASSERT_EQ(golden.width, actual.width);
-    ASSERT_EQ(golden.height, actual.height);
-    int differing = 0;
-    std::string first;
-    for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
-        if (actual.pixels[i] == golden.pixels[i]) continue;
-        if (differing++ == 0) {
-            first = std::to_string(i % static_cast<std::size_t>(actual.width)) + "," +
-                    std::to_string(i / static_cast<std::size_t>(actual.width));
-        }
-    }
-    EXPECT_EQ(differing, 0) << name << ": first difference at pixel " << first;
+    test_support::expectGoldenImage(
+        screen, std::string(TRELVIK_SOURCE_DIR) + "/tests/displays/golden/" + name);
 }
 
 // How many pixels of the rectangle have the colour.

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "platform/render.h"
 #include "platform/screen.h"
+#include "tests/support/golden_image.h"
 
 namespace trelvik {
 namespace {
@@ -19,40 +18,10 @@ struct Crop {
     int height = 0;
 };
 
-RgbImage cropped(const RgbImage& image, Crop c) {
-    RgbImage out;
-    out.width = c.width;
-    out.height = c.height;
-    for (int y = c.y; y < c.y + c.height; ++y) {
-        for (int x = c.x; x < c.x + c.width; ++x) {
-            out.pixels.push_back(image.pixels[static_cast<std::size_t>(y) * image.width + x]);
-        }
-    }
-    return out;
-}
-
 void expectGolden(const Screen& screen, const std::string& name, Crop crop) {
-    const std::string path = std::string(TRELVIK_SOURCE_DIR) + "/tests/platform/golden/" + name;
-    const RgbImage actual = cropped(renderScreen(screen), crop);
-    const char* update = std::getenv("TRELVIK_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(writePng(path, actual)) << path;
-        return;
-    }
-    RgbImage golden;
-    ASSERT_TRUE(readPng(path, golden)) << "missing golden image " << path;
-    ASSERT_EQ(golden.width, actual.width);
-    ASSERT_EQ(golden.height, actual.height);
-    int differing = 0;
-    std::string first;
-    for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
-        if (actual.pixels[i] == golden.pixels[i]) continue;
-        if (differing++ == 0) {
-            first = std::to_string(i % actual.width + crop.x) + "," +
-                    std::to_string(i / actual.width + crop.y);
-        }
-    }
-    EXPECT_EQ(differing, 0) << name << ": first difference at screen pixel " << first;
+    test_support::expectGoldenImage(
+        screen, std::string(TRELVIK_SOURCE_DIR) + "/tests/platform/golden/" + name, crop.x, crop.y,
+        crop.width, crop.height);
 }
 
 Screen graphicsScreen() {
