@@ -2,6 +2,7 @@
 // question, the waiting phase with the sked alarm, and the receive and transmit periods on the
 // clock's period boundaries.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/pc.h"
@@ -354,6 +355,11 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
                 state_.periodStartTimer = console_.timer();
                 return endTransmitPeriod();
             }
+        }
+        // A text without a keyable character takes no time: let the clock go on.
+        if (std::none_of(text.begin(), text.end(),
+                         [](char c) { return morseIndexOf(c) != MORSE_NONE; })) {
+            pc_.idle();
         }
         periodEndTest();
         if (state_.periodEnd != 0) {

@@ -252,3 +252,19 @@ TEST(SequencerScenario, SkedFromTheEditorWithTheAlarm) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(SequencerScenario, AMessageWithNothingToKeyStillEndsItsPeriod) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nkey F7\ntype ===\n"
+                      "key Enter\nuntil 12:08:00\nsnap receive\n");
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    EXPECT_EQ(scenario.records.state.messageText, "===");
+    EXPECT_EQ(scenario.snapText("receive", 1, 2, 15), "RECEIVE PERIOD");
+    EXPECT_NE(scenario.logText().find("12:05:00 p1  T ==="), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trelvik
