@@ -10,6 +10,7 @@
 
 #include "platform/font_fallback.h"
 #include "platform/render.h"
+#include "platform/utf8.h"
 
 namespace trelvik {
 
@@ -40,36 +41,6 @@ std::vector<unsigned char> readFontFile(const std::string& path) {
 std::uint32_t little32(const std::vector<unsigned char>& d, std::size_t at) {
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
            (static_cast<std::uint32_t>(d[at + 3]) << 24);
-}
-
-// First code point of a UTF-8 string (the cp437 table holds one character per byte).
-char32_t firstCodePoint(std::string_view s) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (s.empty()) return 0;
-    if (b(0) < 0x80) return b(0);
-    if ((b(0) & 0xE0) == 0xC0 && s.size() >= 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    if ((b(0) & 0xF0) == 0xE0 && s.size() >= 3)
-        return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    return 0xFFFD;
-}
-
-// Decodes one UTF-8 character of a PSF2 table at pos; pos moves past it.
-char32_t nextUtf8(const std::vector<unsigned char>& d, std::size_t& pos) {
-    const unsigned char lead = d[pos++];
-    int more = 0;
-    char32_t value = lead;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3;
-        value = lead & 0x07;
-    }
-    for (; more > 0 && pos < d.size(); --more) value = (value << 6) | (d[pos++] & 0x3F);
-    return value;
 }
 
 struct PsfFile {
@@ -127,7 +98,8 @@ PsfFile parsePsf(const std::string& path, const std::vector<unsigned char>& d) {
                 inSequence = true;
                 ++pos;
             } else {
-                const char32_t cp = nextUtf8(d, pos);
+                const char32_t cp = decodeUtf8(
+                    std::string_view(reinterpret_cast<const char*>(d.data()), d.size()), pos);
                 if (!inSequence) f.glyphOf.emplace(cp, glyph);
             }
         } else {
@@ -165,7 +137,7 @@ Font loadConsoleFont(const std::string& path, int height) {
     for (int byte = 1; byte < 255; ++byte) {  // 0 and 255 stay blank
         const auto character = static_cast<std::uint8_t>(byte);
         auto& glyph = font.glyphs[byte];
-        const auto found = psf.glyphOf.find(firstCodePoint(cp437ToUtf8(character)));
+        const auto found = psf.glyphOf.find(cp437ToUnicode(character));
         if (found != psf.glyphOf.end()) {
             const std::size_t at =
                 psf.glyphOffset + static_cast<std::size_t>(found->second) * psf.bytesPerGlyph;

@@ -13,6 +13,8 @@ class Screen;
 
 // Code page 437 byte to its Unicode character as UTF-8.
 std::string_view cp437ToUtf8(std::uint8_t byte);
+// Code page 437 byte to its Unicode character.
+char32_t cp437ToUnicode(std::uint8_t byte);
 // UTF-8 to code page 437 (unknown characters give '?'); for tests and script typing.
 std::string utf8ToCp437(std::string_view text);
 

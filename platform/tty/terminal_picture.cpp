@@ -20,19 +20,6 @@ constexpr std::array<char32_t, 16> QUADRANTS = {
     U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
 };
 
-char32_t decodeUtf8(std::string_view text) {
-    if (text.empty()) return U' ';
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return lead;
-    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    char32_t value = lead & (0x3F >> more);
-    for (int i = 1; i <= more && i < static_cast<int>(text.size()); ++i) {
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    return value;
-}
-
 bool blank(std::uint8_t character) {
     return character == ' ' || character == 0 || character == 255;
 }
@@ -112,7 +99,7 @@ TerminalPicture terminalPicture(const Screen& screen) {
                 cell = blockCell(screen, colours, row, column);
                 continue;
             }
-            cell.glyph = decodeUtf8(cp437ToUtf8(source.character));
+            cell.glyph = cp437ToUnicode(source.character);
             cell.foreground = colours[source.foreground & 15];
             cell.background = colours[source.background & 15];
             if (screen.isGraphics()) {
