@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -64,7 +65,8 @@ bool parseSeconds(const std::string& text, std::int64_t& micros) {
         }
     }
     if (dots > 1 || text == ".") return false;
-    const double seconds = std::stod(text);
+    // strtod, not stod: a number past the range of a double is refused below, not thrown.
+    const double seconds = std::strtod(text.c_str(), nullptr);
     if (!(seconds >= 0.0) || seconds > MAX_WAIT_SECONDS) return false;
     micros = std::llround(seconds * 1.0e6);
     return true;

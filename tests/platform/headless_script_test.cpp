@@ -49,7 +49,7 @@ TEST(ParseScript, EveryCommandWithCommentsAndBlankLines) {
 
 TEST(ParseScript, ErrorsNameTheLine) {
     struct Case {
-        const char* script;
+        std::string script;
         const char* error;
     };
     const std::vector<Case> cases = {
@@ -63,6 +63,7 @@ TEST(ParseScript, ErrorsNameTheLine) {
         {"click 5\n", "script line 1: click needs a row 1 to 25 and a column 1 to 80"},
         {"wait -1\n", "script line 1: wait needs a number of seconds"},
         {"wait 1.2.3\n", "script line 1: wait needs a number of seconds"},
+        {"wait " + std::string(400, '9') + "\n", "script line 1: wait needs a number of seconds"},
         {"until 24:00:00\n", "script line 1: until needs a UT time HH:MM:SS"},
         {"until 1:2:3\n", "script line 1: until needs a UT time HH:MM:SS"},
         {"snap ../x\n", "script line 1: snap name \"../x\" must be a plain file name"},
