@@ -205,7 +205,10 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
             state_.periodStartTimer = console_.timer();
             return Next::RECEIVE;
         }
-        if (!state_.alarmTime.empty() && time == state_.alarmTime) state_.alarmOn = 1;
+        if (!state_.alarmTime.empty() && time == state_.alarmTime && state_.alarmOn == 0) {
+            state_.alarmOn = 1;
+            showBanner();  // the clock is checked again before the sked starts
+        }
         if (!run_.skedStartTime.empty() && time == run_.skedStartTime &&
             console_.dateString() == run_.skedStartDate) {
             if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
