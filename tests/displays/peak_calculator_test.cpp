@@ -5,6 +5,7 @@
 #include "displays/peak_calculator.h"
 #include "peak_calculator_fixture.h"
 #include "propagation/major_peaks.h"
+#include "propagation/shower_files.h"
 
 namespace trelvik {
 namespace {
@@ -233,8 +234,16 @@ TEST(PeakCalculatorScreen, CgaHasNoZhrActivityOrReportEntries) {
 }
 
 TEST(PeakCalculatorScreen, LongInformationRowsStopAtTheScreenEdge) {
-    // June: the Arietids (4), whose width and accuracy texts make row 5 longer than the screen.
+    // June: the Arietids (4), here with width and accuracy texts that make row 5 longer than
+    // the screen, as an edited data file may have them.
     PeakSession s("2026-06-01T12:00:00", "snap entry\nkey Enter\n");
+    std::string file = peaks_test::readText(s.folder / "peakdatn.dat");
+    const std::string arietids = "\"Arietids\",44,24,76.7,\"";
+    const std::size_t at = file.find(arietids);
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, file.find(",6,7,", at) - at,
+                 arietids + "6.1 days (uncertain)\",\"more than +-1 day\"");
+    peaks_test::writeText(s.folder / "peakdatn.dat", file);
     ASSERT_TRUE(s.runPeakCalculator());
     ASSERT_EQ(s.peaks.selection, 4);
     const PeakInformation rows =
@@ -243,6 +252,27 @@ TEST(PeakCalculatorScreen, LongInformationRowsStopAtTheScreenEdge) {
     EXPECT_EQ(s.snapText("entry", 5, 5, 76), rows.widthRow.substr(0, 76));
     EXPECT_EQ(s.snapText("entry", 6, 1, 4), "  \xB1\xB1");
     EXPECT_EQ(s.snapText("entry", 6, 5, static_cast<int>(rows.zhrRow.size())), rows.zhrRow);
+}
+
+// The shipped texts of both hemispheres stay inside the frame (columns 5 to 75), so moving
+// the highlight leaves nothing of a longer row beside it.
+TEST(PeakCalculatorScreen, ShippedShowerTextsFitInsideTheFrame) {
+    PeakSession s("2026-06-01T12:00:00", "");
+    for (const float latitude : {55.0f, -30.0f}) {
+        ShowerTables tables;
+        tables.dataDirectory = std::filesystem::path(TRELVIK_SOURCE_DIR) / "data";
+        StationParameters station;
+        station.latitudeDeg = latitude;
+        loadMajorShowerFiles(tables, station, s.errors);
+        ASSERT_EQ(tables.majorShowers.size(), MAJOR_SHOWER_COUNT) << latitude;
+        const MajorPeak widest{28, 12, 2026, " 1230"};
+        for (const MajorShower& shower : tables.majorShowers) {
+            const PeakInformation rows = peakInformation(shower, widest);
+            for (const std::string& row : {rows.peakRow, rows.widthRow, rows.zhrRow}) {
+                EXPECT_LE(row.size(), 71u) << latitude << ": " << row;
+            }
+        }
+    }
 }
 
 TEST(PeakCalculatorScreen, PeakOutsideItsFourDaysShowsNoGoodAndWaitsForEnter) {
