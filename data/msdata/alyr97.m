@@ -1,4 +1,4 @@
-"20-04-97 simulated example, not a measurement","00:00"
+"20-04-97 simulated example","00:00"
 0.0000,0.182,156,9.1
 "20-04-97","00:00"
 0.0833,0.100,96,6.1

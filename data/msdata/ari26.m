@@ -1,4 +1,4 @@
-"05-06-26 simulated example, not a measurement","00:00"
+"05-06-26 simulated example","00:00"
 0.0000,0.130,96,6.3
 "05-06-26","00:00"
 0.0833,0.064,48,6.8

@@ -1,4 +1,4 @@
-"04-05-26 simulated example, not a measurement","00:00"
+"04-05-26 simulated example","00:00"
 0.0000,0.135,108,6.9
 "04-05-26","00:00"
 0.0833,0.114,84,5.6

@@ -1,4 +1,4 @@
-"03-05-97 simulated example, not a measurement","00:00"
+"03-05-97 simulated example","00:00"
 0.0000,0.128,96,10.1
 "03-05-97","00:00"
 0.0833,0.040,48,5.8

@@ -1,4 +1,4 @@
-"15-11-97 simulated example, not a measurement","00:00"
+"15-11-97 simulated example","00:00"
 0.0000,0.143,144,9.4
 "15-11-97","00:00"
 0.0833,0.073,72,7.6

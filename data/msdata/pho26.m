@@ -1,4 +1,4 @@
-"30-11-26 simulated example, not a measurement","00:00"
+"30-11-26 simulated example","00:00"
 0.0000,0.068,84,6.6
 "30-11-26","00:00"
 0.0833,0.117,84,5.8

@@ -1,4 +1,4 @@
-"30-11-97 simulated example, not a measurement","00:00"
+"30-11-97 simulated example","00:00"
 0.0000,0.131,132,8.7
 "30-11-97","00:00"
 0.0833,0.075,84,5.9

@@ -1,4 +1,4 @@
-"01-01-26 simulated example, not a measurement","00:00"
+"01-01-26 simulated example","00:00"
 0.0000,0.031,36,5.5
 "01-01-26","00:00"
 0.0833,0.081,60,6.1

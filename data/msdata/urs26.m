@@ -1,4 +1,4 @@
-"20-12-26 simulated example, not a measurement","00:00"
+"20-12-26 simulated example","00:00"
 0.0000,0.074,60,7.5
 "20-12-26","00:00"
 0.0833,0.064,72,5.7

@@ -1,4 +1,4 @@
-"07-06-26 simulated example, not a measurement","00:00"
+"07-06-26 simulated example","00:00"
 0.0000,0.017,24,4.1
 "07-06-26","00:00"
 0.0833,0.088,72,8.7

@@ -1,4 +1,4 @@
-"07-06-97 simulated example, not a measurement","00:00"
+"07-06-97 simulated example","00:00"
 0.0000,0.128,108,6.5
 "07-06-97","00:00"
 0.0833,0.043,60,5.6

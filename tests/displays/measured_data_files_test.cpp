@@ -107,7 +107,9 @@ TEST(MeasuredDataFiles, ShippedExamplesAreCompleteAndSaySoInTheirNote) {
             std::string date;
             std::string time;
             ASSERT_TRUE(reader.readString(date) && reader.readString(time)) << name;
-            EXPECT_EQ(date.substr(8), " simulated example, not a measurement") << name;
+            EXPECT_EQ(date.substr(8), " simulated example") << name;
+            // The note goes after a blank at row 24, column 44 and must end before "end" at 68.
+            EXPECT_LE(44 + 1 + date.size() - 9, 68u) << name;
             EXPECT_EQ(time.size(), 5u) << name;
             long samples = 0;
             double previous = -1.0;
