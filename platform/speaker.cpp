@@ -1,5 +1,6 @@
 #include "platform/speaker.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr double BEEP_HZ = 800.0;
 constexpr double BEEP_MICROS = 250000.0;
+constexpr int MAX_DOTS = 16;
 
 // Semitones of C D E F G A B above C.
 constexpr int NOTE_SEMITONES[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
@@ -147,7 +149,8 @@ class TuneReader {
 
     double lengthMicros(int length, int dotCount) const {
         double micros = 240.0e6 / (static_cast<double>(tempo_) * length);
-        for (int i = 0; i < dotCount; ++i) micros *= 1.5;
+        // Each dot adds half; past MAX_DOTS more would only run the length out of range.
+        for (int i = 0; i < std::min(dotCount, MAX_DOTS); ++i) micros *= 1.5;
         return micros;
     }
 

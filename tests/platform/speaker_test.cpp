@@ -50,19 +50,25 @@ TEST(ParseTune, StartUpTuneNotesAndLengths) {
 
 TEST(ParseTune, ArticulationDotsRestsAndOctaves) {
     struct Case {
-        const char* tune;
+        std::string tune;
         double totalMicros;
         double firstSoundFraction;
     };
     const double quarterAt120 = 500000.0;
     const std::vector<Case> cases = {
         {"C", quarterAt120, 7.0 / 8},  // defaults: T120 L4 MN
-        {"ML C", quarterAt120, 1.0},         {"MS C", quarterAt120, 3.0 / 4},
+        {"ML C", quarterAt120, 1.0},
+        {"MS C", quarterAt120, 3.0 / 4},
         {"C8", quarterAt120 / 2, 7.0 / 8},  // length after the note
-        {"C.", quarterAt120 * 1.5, 7.0 / 8}, {"C..", quarterAt120 * 2.25, 7.0 / 8},
-        {"P2", quarterAt120 * 2, 0.0},       {"N0", quarterAt120, 0.0},
-        {"MF T60 L2 N0", 2.0e6, 0.0},        {"MB C D", quarterAt120 * 2, 7.0 / 8},
+        {"C.", quarterAt120 * 1.5, 7.0 / 8},
+        {"C..", quarterAt120 * 2.25, 7.0 / 8},
+        {"P2", quarterAt120 * 2, 0.0},
+        {"N0", quarterAt120, 0.0},
+        {"MF T60 L2 N0", 2.0e6, 0.0},
+        {"MB C D", quarterAt120 * 2, 7.0 / 8},
         {"x?! C", quarterAt120, 7.0 / 8},  // unknown characters are skipped
+        // Dots past sixteen add nothing: the note stays a finite time.
+        {"C" + std::string(2000, '.'), quarterAt120 * std::pow(1.5, 16), 7.0 / 8},
     };
     for (const Case& c : cases) {
         const std::vector<Note> notes = parseTune(c.tune);
