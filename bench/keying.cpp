@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/keying_bench_support.h"
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/keying_line.h"
@@ -26,19 +27,14 @@
 namespace trelvik {
 namespace {
 
-const std::string MESSAGE = "EF2GH AB1CD 262626 ";
+using bench_support::idealEdges;
+using bench_support::MESSAGE;
+
 constexpr int SPEEDS[] = {300, 1000, 3000, 6000, 9999};
 
 double benchSeconds() {
-    const char* text = std::getenv("TRELVIK_BENCH_SECONDS");
-    const double seconds = text != nullptr ? std::atof(text) : 30.0;
-    return seconds > 0.0 ? seconds : 30.0;
+    return bench_support::benchSeconds(30.0);
 }
-
-class QuietFrontEnd : public FrontEnd {
-  public:
-    std::string name() const override { return "bench"; }
-};
 
 // Records the moment each change is written to the inner line, and how long the write took
 // (on a serial port, the TIOCMSET call).
@@ -65,26 +61,6 @@ class TimedLine : public KeyingLine {
     std::unique_ptr<KeyingLine> inner_;
     int last_ = 0;
 };
-
-// The ideal transition times of a text at AT timing, from 0.
-void idealEdges(const std::string& text, const KeyingTiming& t, std::int64_t& at,
-                std::vector<std::int64_t>& out) {
-    for (char c : text) {
-        if (c == ' ') {
-            at += t.msDotMicros;
-            continue;
-        }
-        const int index = morseIndexOf(c);
-        if (index == MORSE_NONE) continue;
-        for (char symbol : MORSE_TABLE[static_cast<std::size_t>(index)].code) {
-            out.push_back(at);
-            at += symbol == '.' ? t.msDotMicros : t.msDashMicros;
-            out.push_back(at);
-            at += t.msDotMicros;
-        }
-        at += 2 * static_cast<std::int64_t>(t.msDotMicros);
-    }
-}
 
 struct EdgeErrors {
     double medianMicros = 0.0;
@@ -126,18 +102,12 @@ void report(benchmark::State& state, const EdgeErrors& e) {
 void keyForAWhile(benchmark::State& state, int lpm, std::unique_ptr<KeyingLine> inner) {
     prepareForPreciseKeying();
     RealClock clock;
-    QuietFrontEnd frontEnd;
+    bench_support::QuietFrontEnd frontEnd;
     Pc pc(clock, frontEnd);
     auto timed = std::make_unique<TimedLine>(clock, std::move(inner));
     TimedLine* line = timed.get();
     pc.setKeyingLine(COM1_ADDRESS, std::move(timed));
-    StationParameters station;
-    station.msSpeedLpm = static_cast<std::int16_t>(lpm);
-    station.keyingPortAddress = COM1_ADDRESS;
-    KeyingTiming timing;
-    computeKeyingTiming(timing, lpm, station.cwIdSpeedLpm, station.speedIndex);
-    const MachineClass machine = AT_CLASS;
-    MorseKeyer keyer(pc, timing, machine, station);
+    bench_support::KeyerAtSpeed rig(pc, lpm);
 
     // Room for every edge beforehand: no allocation (and no page locking) while keying.
     const auto expected = static_cast<std::size_t>(benchSeconds() * lpm * 2.0);
@@ -147,21 +117,14 @@ void keyForAWhile(benchmark::State& state, int lpm, std::unique_ptr<KeyingLine> 
     ideal.reserve(expected);
     std::int64_t at = 0;
     for (auto _ : state) {
-        const std::int64_t end =
-            clock.steadyMicros() + static_cast<std::int64_t>(benchSeconds() * 1e6);
-        while (clock.steadyMicros() < end) {
-            for (char c : MESSAGE) keyer.sendMsTextCharacter(c);
-            idealEdges(MESSAGE, timing, at, ideal);
-        }
-        keyer.finishChain();
-        keyer.forceKeyUp();
+        bench_support::keyMessageForAWhile(clock, benchSeconds(), rig, at, ideal);
     }
     if (!line->failure().empty()) {
         state.SkipWithError(line->failure().c_str());
         return;
     }
     report(state, compare(line->edges, ideal));
-    state.counters["rebases"] = static_cast<double>(keyer.rebases());
+    state.counters["rebases"] = static_cast<double>(rig.keyer->rebases());
     std::vector<double> writes = line->writeMicros;
     std::sort(writes.begin(), writes.end());
     if (!writes.empty()) {

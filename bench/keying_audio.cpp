@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/keying_bench_support.h"
 #include "platform/audio_keying_line.h"
 #include "platform/clock.h"
 #include "platform/front_end.h"
@@ -29,20 +30,12 @@
 namespace trelvik {
 namespace {
 
-const std::string MESSAGE = "EF2GH AB1CD 262626 ";
 constexpr int SPEEDS[] = {1000, 6000, 9999};
 constexpr int DEVICE_SAMPLES = 256;
 
 double benchSeconds() {
-    const char* text = std::getenv("TRELVIK_BENCH_SECONDS");
-    const double seconds = text != nullptr ? std::atof(text) : 10.0;
-    return seconds > 0.0 ? seconds : 10.0;
+    return bench_support::benchSeconds(10.0);
 }
-
-class QuietFrontEnd : public FrontEnd {
-  public:
-    std::string name() const override { return "bench"; }
-};
 
 // A sound device's pull: every buffer's worth of time, the next buffer from the line.
 class PlayingThread : public AudioOutput {
@@ -94,30 +87,11 @@ class PlacementProbe : public KeyingLine {
     int last_ = 0;
 };
 
-void idealEdges(const std::string& text, const KeyingTiming& t, std::int64_t& at,
-                std::vector<std::int64_t>& out) {
-    for (char c : text) {
-        if (c == ' ') {
-            at += t.msDotMicros;
-            continue;
-        }
-        const int index = morseIndexOf(c);
-        if (index == MORSE_NONE) continue;
-        for (char symbol : MORSE_TABLE[static_cast<std::size_t>(index)].code) {
-            out.push_back(at);
-            at += symbol == '.' ? t.msDotMicros : t.msDashMicros;
-            out.push_back(at);
-            at += t.msDotMicros;
-        }
-        at += 2 * static_cast<std::int64_t>(t.msDotMicros);
-    }
-}
-
 void audioLine(benchmark::State& state) {
     const int lpm = static_cast<int>(state.range(0));
     prepareForPreciseKeying();
     RealClock clock;
-    QuietFrontEnd frontEnd;
+    bench_support::QuietFrontEnd frontEnd;
     Pc pc(clock, frontEnd);
     ToneShape shape;
     shape.toneHz = 2000.0;
@@ -126,13 +100,7 @@ void audioLine(benchmark::State& state) {
     auto probe = std::make_unique<PlacementProbe>(std::move(audio));
     PlacementProbe* line = probe.get();
     pc.setKeyingLine(COM1_ADDRESS, std::move(probe));
-    StationParameters station;
-    station.msSpeedLpm = static_cast<std::int16_t>(lpm);
-    station.keyingPortAddress = COM1_ADDRESS;
-    KeyingTiming timing;
-    computeKeyingTiming(timing, lpm, station.cwIdSpeedLpm, station.speedIndex);
-    const MachineClass machine = AT_CLASS;
-    MorseKeyer keyer(pc, timing, machine, station);
+    bench_support::KeyerAtSpeed rig(pc, lpm);
 
     const auto expected = static_cast<std::size_t>(benchSeconds() * lpm * 2.0);
     line->placed.reserve(expected);
@@ -140,14 +108,7 @@ void audioLine(benchmark::State& state) {
     ideal.reserve(expected);
     std::int64_t at = 0;
     for (auto _ : state) {
-        const std::int64_t end =
-            clock.steadyMicros() + static_cast<std::int64_t>(benchSeconds() * 1e6);
-        while (clock.steadyMicros() < end) {
-            for (char c : MESSAGE) keyer.sendMsTextCharacter(c);
-            idealEdges(MESSAGE, timing, at, ideal);
-        }
-        keyer.finishChain();
-        keyer.forceKeyUp();
+        bench_support::keyMessageForAWhile(clock, benchSeconds(), rig, at, ideal);
         clock.waitMicros(2 * AudioKeyingLine::DEFAULT_LEAD_MICROS);  // the last edges play
     }
     if (!line->failure().empty()) {
@@ -169,7 +130,7 @@ void audioLine(benchmark::State& state) {
         state.counters["within_1_sample_pct"] = 100.0 * static_cast<double>(within) / n;
     }
     state.counters["edges"] = static_cast<double>(n);
-    state.counters["chains_rebased"] = static_cast<double>(keyer.rebases());
+    state.counters["chains_rebased"] = static_cast<double>(rig.keyer->rebases());
     const AudioLatency latency = line->audio().latency();
     state.counters["lead_us"] = static_cast<double>(latency.leadMicros);
     state.counters["latency_min_us"] = static_cast<double>(latency.measuredMinMicros);
