@@ -22,7 +22,7 @@ namespace {
 // Keys for the pages and the year step, then ones that leave.
 std::vector<ScriptStep> operatorKeys() {
     std::string script;
-    for (int i = 0; i < 24; ++i) script += "key Space\n";
+    for (int i = 0; i < 8; ++i) script += "key Space\n";
     script += "key x\nkey x\nkey Esc\n";
     std::vector<ScriptStep> steps;
     std::string error;
@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     folder.clear();
     std::filesystem::create_directories(folder.path() / MEASURED_DATA_FOLDER);
     const int month = 1 + (data[0] / 3) % 12;
-    folder.write(std::string(MEASURED_DATA_FOLDER) + "/" +
-                     (kind == 0 ? measuredCountsFileName("per", "97")
-                                : monthlyAveragesFileName(month)),
-                 text);
+    folder.write(
+        std::string(MEASURED_DATA_FOLDER) + "/" +
+            (kind == 0 ? measuredCountsFileName("per", "97") : monthlyAveragesFileName(month)),
+        text);
 
     fuzz::withEachHandler([&](ErrorHandler& errors) {
         SimulatedClock clock(1723420800LL * 1000000);
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             if (kind == 0) {
                 MeasuredSettings settings;
-                MeasuredActivityContext context{console, errors,   folder.path(),
-                                                "Perseids", 1997, settings};
+                MeasuredActivityContext context{console,    errors, folder.path(),
+                                                "Perseids", 1997,   settings};
                 showMeasuredCounts(context, "per", "97");
             } else {
                 showMonthlyAverages(console, folder.path(), month);

@@ -34,11 +34,13 @@ class EndHandler : public ErrorHandler {
     void handleRunTimeError(int) override { throw EndAtOnce(); }
 };
 
-// Runs read once with each handler; the "end" exit is caught here as main() catches it.
+// Runs read once with each handler; the "end" exit is caught here as main() catches it. A
+// read that reported nothing would run the same again, so it runs once.
 template <class Read>
 void withEachHandler(Read read) {
     ResumeNextHandler resume;
     read(static_cast<ErrorHandler&>(resume));
+    if (resume.reports.empty()) return;
     EndHandler end;
     try {
         read(static_cast<ErrorHandler&>(end));
