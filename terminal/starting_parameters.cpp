@@ -123,6 +123,8 @@ class StartingParameterScreen {
     void label(int index, int colour) {
         console_.setColour(colour, 0);
         console_.printAt(ITEMS[index].row, ITEMS[index].blockColumn + 3, ITEMS[index].label);
+        // The period's unit is part of its label: the new value's blanks cover it.
+        if (index == 4) console_.printAt(10, 17, "min");
         console_.setColour(7, 0);
     }
 

@@ -96,7 +96,7 @@ TEST(ScreenScenario, StartingScreen) {
     EXPECT_EQ(scenario.snapText("start", 5, 2, 20), "\u2588\u2588 My call: AB1CD  ");
     EXPECT_EQ(scenario.snapText("start", 6, 5, 24), "[Max. 10 characters]");
     // Five times Enter on the period from 2.5: 5, 0.25, 1, 2 and 2.5 again.
-    EXPECT_EQ(scenario.snapText("cycled", 10, 12, 16), " 2.50");
+    EXPECT_EQ(scenario.snapText("cycled", 10, 12, 19), " 2.50min");
     EXPECT_EQ(scenario.records.run.runPeriodMinutes, 2.5f);
     EXPECT_EQ(scenario.records.run.runMyCall, "AB1CD");
 }
