@@ -108,6 +108,20 @@ TEST(SequencerScenario, SequencerOffSwitchesOnlyWithF8) {
     EXPECT_NEAR(transmissions[1].second, 12 * 3600 + 9 * 60, 0.1);
 }
 
+TEST(SequencerScenario, PauseShowsTheWaitingLabelUntilF8) {
+    // "P" is read after a whole message (past the identification): the keying stops.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:05:10\n"
+                      "key P\nuntil 12:05:14\nsnap paused\nuntil 12:05:30\nsnap still\n"
+                      "key F8\nwait 1\nsnap again\n");
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    EXPECT_EQ(scenario.snapText("paused", 1, 2, 20), "STBY, waiting start");
+    // Second 05 and 20 redraw the values; the label stays.
+    EXPECT_EQ(scenario.snapText("still", 1, 2, 20), "STBY, waiting start");
+    EXPECT_EQ(scenario.snapText("again", 1, 2, 20), "XMIT PERIOD        ");
+    EXPECT_EQ(scenario.records.state.phase, PHASE_TRANSMIT);
+}
+
 TEST(SequencerScenario, EndLetterAtAWordGapOnlyBelowThreeHundredOne) {
     // A free text with many word gaps: below 301 LPM the end test runs at each of them.
     const std::string message = "EE EE EE EE EE EE EE EE EE EE";
