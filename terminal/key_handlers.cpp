@@ -129,11 +129,13 @@ void OperatingTerminal::completeMessageEntry() {
         }
         case FIELD_REPORT:
             state_.reportToSend = upper(entry.text);
+            showReport();
             setMessage(
                 reportMessage(state_, run_.runMyCall, station_.usSReports, station_.reportRepeats));
             return;
         case FIELD_ROGER_REPORT:
             state_.reportToSend = upper(entry.text);
+            showReport();
             setMessage(rogerReportMessageAfterEntry(state_, run_.runMyCall, station_.usSReports,
                                                     station_.reportRepeats));
             return;

@@ -212,13 +212,17 @@ void OperatingTerminal::showOperatingValues() {
     } else {
         printAt(8, 10, numberText(static_cast<long>(station_.msSpeedLpm)), 7);
     }
-    printAt(8, 33, fitted(state_.reportToSend, 2), 7);
+    showReport();
     const std::string& locator =
         state_.partnerLocatorKnown ? propagation_.path.partnerLocator : station_.myLocator;
     printAt(11, 27, fitted(locator, 7), 7);
     showPathValues();
     highlightKeyLabel();
     console_.setColour(7, textBackground());
+}
+
+void OperatingTerminal::showReport() {
+    printAt(8, 33, fitted(state_.reportToSend, 2), 7);
 }
 
 void OperatingTerminal::highlightKeyLabel() {

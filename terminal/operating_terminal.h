@@ -49,6 +49,7 @@ class OperatingTerminal : public KeyerService {
     // operating_screen.cpp
     void drawOperatingScreen();
     void showOperatingValues();
+    void showReport();
     void showPhaseLabel();
     void showMessageLine();
     void highlightKeyLabel();

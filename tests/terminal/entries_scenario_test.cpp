@@ -42,6 +42,18 @@ TEST(EntriesScenario, SReportTakesOneKey) {
     scenario.run();
     EXPECT_EQ(scenario.records.state.messageText, "EF2GH S5 AB1CD S5 ");
     EXPECT_EQ(scenario.snapText("done", 3, 11, 28), "EF2GH S5 AB1CD S5 ");
+    EXPECT_EQ(scenario.snapText("done", 8, 17, 33), "LPM. Report:... 5");
+}
+
+TEST(EntriesScenario, EnteredReportIsShownAtOnce) {
+    // Before the first period starts nothing else redraws the values.
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT +
+                          "key F2\ntype 26\nsnap f2\nkey F1\ntype EF2GH\nkey Enter\n"
+                          "key F3\ntype 37\nsnap f3\n");
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("f2", 8, 17, 34), "LPM. Report:... 26");
+    EXPECT_EQ(scenario.snapText("f3", 8, 17, 34), "LPM. Report:... 37");
 }
 
 TEST(EntriesScenario, FortyCharacterReceivedText) {
