@@ -228,12 +228,14 @@ void OperatingTerminal::completeReceivedText() {
     const std::string typed = lower(text);
     state_.receivedText = state_.receivedText.empty() ? typed : state_.receivedText + "+" + typed;
     for (int row = 12; row <= 18; ++row) printAt(row, 42, std::string(38, ' '), 7);
+    // The lines move up before the new one is added, so that they always hold what is on
+    // the screen and the redraw after the sked editor shows no line twice.
     ReceivedLines& lines = records_.receivedLines;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) lines[i] = lines[i + 1];
     const std::string& all = state_.receivedText;
     lines[5] =
         all.size() > RECEIVED_LINE_WIDTH ? all.substr(all.size() - RECEIVED_LINE_WIDTH) : all;
     showReceivedLines();
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) lines[i] = lines[i + 1];
     countReceivedBurst(records_.logCounters, text.size(), station_.msSpeedLpm);
     entry.editing = 0;
 }

@@ -80,6 +80,21 @@ TEST(EntriesScenario, FortyCharacterReceivedText) {
     EXPECT_EQ(scenario.records.logCounters.burstCount, 1);
 }
 
+TEST(EntriesScenario, ReceivedLinesComeBackAsShownAfterTheSkedEditor) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT +
+                          "until 12:08:00\nkey L\ntype one\nkey Enter\nkey L\ntype two\n"
+                          "key Enter\nsnap before\nkey S\nwait 1\nsnap after\n");
+    scenario.skedEditor = [] {};
+    scenario.run();
+    for (int row = 12; row <= 17; ++row) {
+        EXPECT_EQ(scenario.snapText("after", row, 48, 79), scenario.snapText("before", row, 48, 79))
+            << row;
+    }
+    EXPECT_EQ(scenario.snapText("after", 16, 48, 50), "one");
+    EXPECT_EQ(scenario.snapText("after", 17, 48, 54), "one+two");
+}
+
 TEST(EntriesScenario, TimeEntryRefusesBadTimesAndSetsTheClock) {
     Scenario scenario("2026-12-24T12:04:00",
                       CONTACT +
