@@ -89,8 +89,10 @@ void OperatingTerminal::chooseMessage(int key) {
                 records_.entry.editing = 2;
                 return;
             }
+            // The rogers without a report are keyed while the report is typed: show them.
             setMessage(rogerReportMessage(state_, run_.runMyCall, station_.usSReports,
                                           station_.reportRepeats));
+            showMessageLine();
             openEntry(FIELD_ROGER_REPORT);
             return;
         case 4:

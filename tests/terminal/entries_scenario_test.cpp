@@ -56,6 +56,19 @@ TEST(EntriesScenario, EnteredReportIsShownAtOnce) {
     EXPECT_EQ(scenario.snapText("f3", 8, 17, 34), "LPM. Report:... 37");
 }
 
+TEST(EntriesScenario, RogersWithoutAReportAreShownWhileItIsTyped) {
+    // During the transmission the message line shows what is being keyed.
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT +
+                          "until 12:05:10\nkey F3\nwait 1\nsnap asking\ntype 26\n"
+                          "wait 1\nsnap done\n");
+    scenario.station.reportRepeats = 3;
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("asking", 3, 11, 30), "EF2GH AB1CD RRR     ");
+    EXPECT_EQ(scenario.snapText("asking", 5, 2, 9), "REPORT:?");
+    EXPECT_EQ(scenario.snapText("done", 3, 11, 30), "EF2GH AB1CD R26R26R2");
+}
+
 TEST(EntriesScenario, FortyCharacterReceivedText) {
     const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";  // 40 characters
     std::string script = CONTACT + "until 12:08:00\nkey L\ntype ";
