@@ -213,6 +213,11 @@ void OperatingTerminal::openSkedEditor() {
     console_.clearScreen();
     computeKeyingTiming(records_.timing, station_.msSpeedLpm, station_.cwIdSpeedLpm,
                         station_.speedIndex);
+    // An SSB sked runs one-minute periods; set before the values are drawn so they show it.
+    if (state_.skedIsSsb != 0) {
+        run_.runPeriodMinutes = 1.0f;
+        state_.periodCode = 1;
+    }
     if (!state_.partnerCall.empty()) {
         setPartnerCall(state_, state_.partnerCall, run_.runMyCall);
         refreshPathSummary();
@@ -222,10 +227,6 @@ void OperatingTerminal::openSkedEditor() {
     }
     showPhasePrompt();
     showReceivedLines();
-    if (state_.skedIsSsb != 0) {
-        run_.runPeriodMinutes = 1.0f;
-        state_.periodCode = 1;
-    }
     console_.mouseShow();
 }
 

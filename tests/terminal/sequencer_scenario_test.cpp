@@ -264,6 +264,23 @@ TEST(SequencerScenario, SkedFromTheEditorWithTheAlarm) {
                 12 * 3600 + 5 * 60 + 0.017, 0.003);
 }
 
+TEST(SequencerScenario, SsbSkedShowsItsOneMinutePeriods) {
+    Scenario scenario("2026-12-24T12:04:00", "key Enter\nkey S\nwait 1\nsnap back\nkey Y\n");
+    scenario.skedEditor = [&] {
+        scenario.records.state.partnerCall = "OH1ZZP";
+        scenario.records.state.skedInfoLine = "24-12.1210 OH1ZZ/P 144 0 0 S ssb KP20LE";
+        scenario.records.state.skedIsSsb = 1;
+        scenario.records.run.skedStartTime = "12:10:00";
+        scenario.records.run.skedStartDate = "12-24-2026";
+        scenario.records.entry.fieldNumber = FIELD_CALL;
+    };
+    scenario.run();
+    EXPECT_EQ(scenario.records.run.runPeriodMinutes, 1.0f);
+    EXPECT_EQ(scenario.records.state.periodCode, 1);
+    EXPECT_EQ(scenario.snapText("back", 7, 2, 19), "Running @ 1   min.");
+    EXPECT_EQ(scenario.snapText("back", 8, 11, 19), " SSB     ");
+}
+
 }  // namespace
 }  // namespace trelvik
 
