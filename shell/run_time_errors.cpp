@@ -54,6 +54,11 @@ void RunTimeErrorHandler::handleRunTimeError(int errorNumber) {
             lines({"Write protect ON!. Not able to save anything on the diskette!"});
             waitForKey();
             return;
+        case ERR_DISK_FULL:
+            // A full disk under the log must not end a contact in progress.
+            lines({" Disk full!"});
+            waitForKey();
+            return;
         case ERR_DISK_NOT_READY:
             lines({" Disk not ready!"});
             waitForKey();

@@ -32,6 +32,7 @@ TEST_F(RunTimeErrorsTest, DiskAndPrinterFaultsWaitForAKeyAndResume) {
         {25, {" Device fault:", " Turn the printer ON and ON LINE, then try again!"}},
         {27, {" Printer out of paper. Correct problem!"}},
         {70, {"Write protect ON!. Not able to save anything on the diskette!"}},
+        {61, {" Disk full!"}},
         {71, {" Disk not ready!"}},
         {72, {" Media error:", " A bad disk!"}},
     };
@@ -92,7 +93,7 @@ TEST_F(RunTimeErrorsTest, UnlistedNumbersAndAMissingDirectoryEndAtOnce) {
     };
     const Case cases[] = {
         {6, {" An unanticipated error# 6  has occurred :", " Execution stopped."}},
-        {61, {" An unanticipated error# 61  has occurred :", " Execution stopped."}},
+        {75, {" An unanticipated error# 75  has occurred :", " Execution stopped."}},
         {76, {" A whole directory is missing!"}},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,37 @@ const std::string OLDER_BACKUP = "\"23-12.2200\",\"OLDER\",\"432\",0,0,\"\",\"\"
 struct EditorRun {
     bool endedAtOnce = false;
     SkedEditorExit exit = SkedEditorExit::ENDED;
-    std::string screen;  // the last screen, rows joined by newlines
+    std::string screen;       // the last screen, rows joined by newlines
+    std::string errorScreen;  // the screens the error handler left, one after the other
+};
+
+std::string screenText(const Screen& screen) {
+    std::string text;
+    for (int row = 1; row <= Screen::ROWS; ++row) {
+        for (int column = 1; column <= Screen::COLUMNS; ++column) {
+            text += static_cast<char>(screen.cell(row, column).character);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The program's handler, with what it showed kept: snapshots cannot be written while the
+// disk is made to fail.
+class WatchedErrors : public ErrorHandler {
+  public:
+    WatchedErrors(Console& console, std::string& seen)
+        : handler_(console), screen_(console.screen()), seen_(seen) {}
+    void handleRunTimeError(int errorNumber) override {
+        handler_.missingFileKind = missingFileKind;
+        handler_.handleRunTimeError(errorNumber);
+        seen_ += screenText(screen_);
+    }
+
+  private:
+    RunTimeErrorHandler handler_;
+    Screen& screen_;
+    std::string& seen_;
 };
 
 // Runs the editor in dir with the program's error handler, at 03:00 UT on 24 December; the
@@ -60,7 +90,8 @@ EditorRun runEditor(const fs::path& dir, const std::string& script, const fs::pa
     HeadlessFrontEnd frontEnd(steps, snaps.string(), &clock);
     Pc pc(clock, frontEnd);
     Console console(pc);
-    RunTimeErrorHandler errors(console);
+    EditorRun run;
+    WatchedErrors errors(console, run.errorScreen);
     StationParameters station;
     station.myCall = "OH2XYZ";
     station.stationMsSpeedLpm = 1200;
@@ -68,23 +99,13 @@ EditorRun runEditor(const fs::path& dir, const std::string& script, const fs::pa
     PropagationState propagation;
     SkedHandOver handOver;
     SkedEditorContext context{console, errors, station, terminal, propagation, handOver, dir};
-    EditorRun run;
     try {
         run.exit = runSkedEditor(context);
     } catch (const EndAtOnce&) {
         run.endedAtOnce = true;
     }
-    for (int row = 1; row <= Screen::ROWS; ++row) {
-        for (int column = 1; column <= Screen::COLUMNS; ++column) {
-            run.screen += static_cast<char>(pc.screen.cell(row, column).character);
-        }
-        run.screen += '\n';
-    }
+    run.screen = screenText(pc.screen);
     return run;
-}
-
-bool shows(const EditorRun& run, const std::string& text) {
-    return run.screen.find(text) != std::string::npos;
 }
 
 const std::string WRITE_PROTECT = "Write protect ON!. Not able to save anything on the diskette!";
@@ -112,9 +133,9 @@ class SkedSaveFault : public ::testing::Test {
     fs::path dir;
 };
 
-// The disk fills while the list is written at the end of the editor: the handler's message for
-// an error it has no words for, the run ended at once, the old file whole.
-TEST_F(SkedSaveFault, FullDiskEndsWithTheOldFileWhole) {
+// The disk fills while the list is written at the end of the editor: " Disk full!", a key, the
+// program going on, the old file whole.
+TEST_F(SkedSaveFault, FullDiskShowsDiskFullAndGoesOnWithTheOldFileWhole) {
     test::SmallDisk disk("skeds", 64 * 1024);
     struct Case {
         const char* name;
@@ -133,11 +154,11 @@ TEST_F(SkedSaveFault, FullDiskEndsWithTheOldFileWhole) {
             injectWriteFailure(ENOSPC);
         }
         // The backup may fail too on the real disk: a key goes on to the save.
-        const EditorRun run = runEditor(c.folder, "key End\nkey Enter\n", dir / "snaps");
+        const EditorRun run = runEditor(c.folder, "key End\nkey Enter\nkey Enter\n", dir / "snaps");
         injectWriteFailure(0);
-        EXPECT_TRUE(run.endedAtOnce);
-        EXPECT_TRUE(shows(run, " An unanticipated error# 61  has occurred :")) << run.screen;
-        EXPECT_TRUE(shows(run, " Execution stopped.")) << run.screen;
+        EXPECT_FALSE(run.endedAtOnce);
+        EXPECT_EQ(run.exit, SkedEditorExit::ENDED);
+        EXPECT_NE(run.errorScreen.find(" Disk full!"), std::string::npos) << run.errorScreen;
         EXPECT_EQ(readBytes(c.folder / "MS-SKEDS.TXT"), HAND_EDITED);
         EXPECT_FALSE(fs::exists(c.folder / "MS-SKEDS.TXT.tmp"));
         SkedList list;
