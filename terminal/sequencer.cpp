@@ -121,6 +121,7 @@ void OperatingTerminal::askStartQuestion() {
         }
         std::string answer;
         while (answer.empty()) {
+            showClock(false);
             startQuestionCounter_ += records_.timing.idDotLoops;
             if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
                 console_.beep();
