@@ -210,7 +210,8 @@ void OperatingTerminal::showOperatingValues() {
     if (state_.skedIsSsb != 0) {
         printAt(8, 11, " SSB     ", 7);
     } else {
-        printAt(8, 10, numberText(static_cast<long>(station_.msSpeedLpm)), 7);
+        // Up to "LPM" at column 17, so a shorter speed clears a longer one.
+        printAt(8, 10, fitted(numberText(static_cast<long>(station_.msSpeedLpm)), 7), 7);
     }
     showReport();
     const std::string& locator =
