@@ -162,6 +162,10 @@ TEST_F(ParsetupTest, LocatorOfSixCharactersIsTakenOtherwiseJo12ab) {
         {"type JO12\nkey Enter\n", "JO12AB ", 1},
         {"type kp20le\n", "KP20LE ", 0},
         {"key Enter\n", "JO12AB ", 1},
+        {"type zz99zz\n", "JO12AB ", 1},  // six characters, but no place on Earth
+        {"type JO20MY\n", "JO12AB ", 1},
+        {"type J020MM\n", "JO12AB ", 1},
+        {"type rr99xx\n", "RR99XX ", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

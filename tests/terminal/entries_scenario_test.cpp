@@ -148,6 +148,21 @@ TEST(EntriesScenario, TimeEntryCancelledByEnter) {
     EXPECT_LT(scenario.clock().utcMicros() / 1000000 % 86400, 12 * 3600 + 9 * 60);
 }
 
+TEST(EntriesScenario, LocatorEntryRefusesLettersPastTheGrid) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT + "key F10\ntype zz99zz\nsnap refused\ntype jo43xn\nsnap taken\n");
+    scenario.run();
+    // Refused: the entry starts again, empty, and the path figures are not touched.
+    EXPECT_EQ(scenario.snapText("refused", 8, 42, 62), "Set locator:  _      ");
+    // A number too wide for its field would be printed with a "%" in front.
+    for (const std::string& line : scenario.snapLines("refused")) {
+        EXPECT_EQ(line.find(",%"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" %"), std::string::npos) << line;
+    }
+    EXPECT_EQ(scenario.propagation.path.partnerLocator, "JO43XN");
+    EXPECT_EQ(scenario.snapText("taken", 8, 42, 64), std::string(23, ' '));
+}
+
 TEST(EntriesScenario, ChoicesThatNeedAPartnerBeepAndChangeNothing) {
     Scenario scenario("2026-12-24T12:04:00",
                       "key Enter\nkey Y\nkey F6\ntype NA\nsnap cq\nkey F2\nsnap after\n");
