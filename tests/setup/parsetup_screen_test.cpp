@@ -39,16 +39,19 @@ TEST_F(ParsetupTest, WithoutAFileEveryDefaultIsShownWithSaveHighlighted) {
     EXPECT_EQ(stationFile(), "");  // nothing is written before "Save settings and exit"
 }
 
-TEST_F(ParsetupTest, AFileIsShownButItsUsSReportLineIsNot) {
-    StationParameters station = setupDefaults();
-    station.usSReports = 1;
-    station.myCall = "OH2XX";
-    station.frequencyMhz = 432;
-    writeStationFile(stationFileText(station));
-    run("");
-    EXPECT_EQ(textAt(9, 63, 2), "N ");
-    EXPECT_EQ(textAt(13, 14, 6), "OH2XX ");
-    EXPECT_EQ(textAt(11, 61, 8), " 432 MHz");
+TEST_F(ParsetupTest, AFileIsShownWithItsUsSReportChoice) {
+    for (const std::int16_t usSReports : {1, 0}) {
+        SCOPED_TRACE(usSReports);
+        StationParameters station = setupDefaults();
+        station.usSReports = usSReports;
+        station.myCall = "OH2XX";
+        station.frequencyMhz = 432;
+        writeStationFile(stationFileText(station));
+        run("");
+        EXPECT_EQ(textAt(9, 63, 2), usSReports == 1 ? "Y " : "N ");
+        EXPECT_EQ(textAt(13, 14, 6), "OH2XX ");
+        EXPECT_EQ(textAt(11, 61, 8), " 432 MHz");
+    }
 }
 
 TEST_F(ParsetupTest, SelectionStopsAtTheEdgesOfTheTwoColumns) {
