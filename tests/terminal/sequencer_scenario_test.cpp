@@ -197,6 +197,28 @@ TEST(SequencerScenario, EndSignAfterTheIdentification) {
     EXPECT_NE(scenario.logText().find("PROGRAM ABORTED"), std::string::npos);
 }
 
+TEST(SequencerScenario, KeysTypedDuringTheIdentificationAreKeptForTheMessageLoop) {
+    // Only "E" acts after the identification; other keys wait for the message loop.
+    const struct {
+        const char* typed;
+        int row;
+        int first;
+        int last;
+        const char* shown;
+    } cases[] = {
+        {"key L\ntype hello\nkey Enter\n", 17, 48, 52, "hello"},
+        {"key P\n", 1, 2, 20, "STBY, waiting start"},
+    };
+    for (const auto& c : cases) {
+        Scenario scenario("2026-12-24T12:04:00",
+                          std::string("key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                                      "until 12:05:00\n") +
+                              c.typed + "until 12:05:20\nsnap after\n");
+        scenario.run();
+        EXPECT_EQ(scenario.snapText("after", c.row, c.first, c.last), c.shown) << c.typed;
+    }
+}
+
 TEST(SequencerScenario, QrtTimeEndsTheRunAtTheNextReceivePeriod) {
     // QRT 12:07:00: the receive period from 12:07:3x ends the run.
     Scenario scenario("2026-12-24T12:04:00",
