@@ -66,6 +66,9 @@ class OperatingTerminal : public KeyerService {
     // operator's background colour, so a change recolours the whole screen at once.
     int textBackground() const;
 
+    // keying_stalls.cpp
+    void takeKeyingStalls();
+
     // path_summary.cpp
     void refreshPathSummary();
     void showPathValues();
@@ -124,6 +127,7 @@ class OperatingTerminal : public KeyerService {
     std::string lastSecondShown_;
     std::string clockShown_;
     bool keyingProblemShown_ = false;
+    long stallsAtPeriodStart_ = 0;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
 };
 

@@ -337,6 +337,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     state_.lastTxTime = console_.timeString();
     clearProgressBar();
 
+    stallsAtPeriodStart_ = keyer_.stalls();
     keyer_.startPulse();
     if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
     // Only "E" is taken here; any other key waits for the message loop's own read.
@@ -355,6 +356,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
             if (f8Request_) {
                 f8Request_ = false;
                 keyer_.forceKeyUp();
+                takeKeyingStalls();
                 writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
                 return Next::RECEIVE;
             }
@@ -393,6 +395,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
 OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
     keyer_.finishChain();
     keyer_.forceKeyUp();
+    takeKeyingStalls();
     writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
     if (state_.iStart != "Y") countPeriod(state_.periodNumber);
     state_.lastSentText.clear();
