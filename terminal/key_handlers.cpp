@@ -249,6 +249,7 @@ void OperatingTerminal::changeBackground(int step) {
 
 void OperatingTerminal::pollOperatorInput() {
     showKeyingProblem();
+    showClock(false);
     if (vga_) {
         console_.pollMouseVga();
     } else {
