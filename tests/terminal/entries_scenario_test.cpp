@@ -175,3 +175,33 @@ TEST(EntriesScenario, ChoicesThatNeedAPartnerBeepAndChangeNothing) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(EntriesScenario, EveryReceivedTextReachesTheLog) {
+    // A station that transmits first: text entered before or during its first period.
+    const std::string header = "-----------------24-12-2026-Trelvik v4.4 -------------------\r\n";
+    const std::string received = std::string(13, ' ') + "R hello\r\n";
+    const struct {
+        const char* when;
+        std::string script;
+        std::string logged;
+    } cases[] = {
+        {"first transmit period", "until 12:05:10\nkey L\ntype hello\nkey Enter\nuntil 12:07:40\n",
+         header + received + "12:05:00 p1  T EF2GH AB1CD\r\n"},
+        {"waiting", "until 12:04:20\nkey L\ntype hello\nkey Enter\nuntil 12:07:40\n",
+         header + received + "12:05:00 p1  T EF2GH AB1CD\r\n"},
+        {"waiting, then Alt+X", "until 12:04:20\nkey L\ntype hello\nkey Enter\nwait 5\n",
+         header + received + "               PROGRAM ABORTED   @12:04:2"},
+    };
+    for (const auto& c : cases) {
+        Scenario scenario("2026-12-24T12:04:00", CONTACT + c.script);
+        scenario.run();
+        EXPECT_EQ(scenario.logText().rfind(c.logged, 0), 0u) << c.when << "\n"
+                                                             << scenario.logText();
+    }
+}
+
+}  // namespace
+}  // namespace trelvik
