@@ -205,3 +205,25 @@ TEST(EntriesScenario, EveryReceivedTextReachesTheLog) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(EntriesScenario, ACqWithoutAPartnerShowsThePathForATypicalThousandKilometres) {
+    // Each refresh of the summary (after the letters, at second 05, at the receive period)
+    // keeps the path of 1000 km, due north.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F6\ntype NA\nkey Enter\nwait 1\nsnap entered\n"
+                      "until 12:04:06\nsnap minute\nuntil 12:07:40\nsnap receive\n");
+    scenario.run();
+    EXPECT_EQ(scenario.records.state.partnerCall, "nobody");
+    EXPECT_EQ(scenario.records.state.messageText, "CQNA AB1CD");
+    for (const char* snap : {"entered", "minute", "receive"}) {
+        EXPECT_EQ(scenario.snapText(snap, 12, 16, 20), "  0\u00b0,") << snap;
+        EXPECT_EQ(scenario.snapText(snap, 12, 28, 33), "1000km") << snap;
+    }
+    EXPECT_EQ(scenario.propagation.path.qrbKm, 1000);
+}
+
+}  // namespace
+}  // namespace trelvik
