@@ -291,12 +291,16 @@ void HeadlessFrontEnd::idle(Pc& pc) {
                 continue;
         }
     }
-    // The script has ended: the program is ended as by Alt+X.
-    if (!endRequested_ || pc.keyboard.empty()) {
+    // The script has ended: the program is ended as by Alt+X. A screen where Alt+X does not
+    // act (the sked editor) reads it as a key it ignores; then the key's trap is served
+    // directly, so the run still ends through the program's own end of run.
+    KeyEvent altX;
+    keyEventForName("Alt+X", false, false, altX);
+    if (!endRequested_) {
         endRequested_ = true;
-        KeyEvent altX;
-        keyEventForName("Alt+X", false, false, altX);
-        pc.keyboard.push(std::move(altX));
+        pc.keyboard.push(altX);
+    } else if (pc.keyboard.empty() && !pc.keyboard.serveTrapOf(altX)) {
+        pc.keyboard.push(altX);
     }
     if (++turnsAfterEnd_ > TURNS_AFTER_END) {
         std::fprintf(stderr, "headless: the program did not end after the script; ending it\n");

@@ -94,13 +94,24 @@ int Keyboard::trapFor(const KeyEvent& event) const {
     return 0;
 }
 
+namespace {
+
+// Marks a handler as running for as long as it runs, also when it throws.
+struct HandlerRunning {
+    explicit HandlerRunning(bool& flag) : flag_(flag) { flag_ = true; }
+    ~HandlerRunning() { flag_ = false; }
+    HandlerRunning(const HandlerRunning&) = delete;
+    HandlerRunning& operator=(const HandlerRunning&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+}  // namespace
+
 void Keyboard::dispatchTraps() {
     if (dispatching_) return;  // a handler's own steps do not re-enter it
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{dispatching_};
-    dispatching_ = true;
+    const HandlerRunning running(dispatching_);
     for (;;) {
         auto it = std::find_if(queue_.begin(), queue_.end(), [this](const KeyEvent& event) {
             const int trap = trapFor(event);
@@ -115,6 +126,15 @@ void Keyboard::dispatchTraps() {
             handler();
         }
     }
+}
+
+bool Keyboard::serveTrapOf(const KeyEvent& event) {
+    const int trap = trapFor(event);
+    if (trap == 0 || !traps_[trap].handler || dispatching_) return false;
+    const HandlerRunning running(dispatching_);
+    std::function<void()> handler = traps_[trap].handler;
+    handler();
+    return true;
 }
 
 namespace {

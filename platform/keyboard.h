@@ -49,6 +49,10 @@ class Keyboard {
     // A key whose trap is stopped stays queued and is served when the trap is turned on again.
     // Handlers may throw (end of run, restart); the key is removed before the handler runs.
     void dispatchTraps();
+    // Runs the handler of the trap that event's key belongs to, whatever the trap's state, as
+    // if the key had been pressed with the trap on. False (nothing run) when no trap with a
+    // handler matches or a handler is already running.
+    bool serveTrapOf(const KeyEvent& event);
 
   private:
     struct Trap {

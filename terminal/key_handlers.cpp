@@ -185,15 +185,14 @@ void OperatingTerminal::onF8() {
 void OperatingTerminal::openSkedEditor() {
     skedEditorRequest_ = false;
     if (!context_.skedEditor) return;
-    // The editor reads its own function keys; Ctrl+T, Ctrl+R and Alt+X wait until it is left.
+    // The editor reads its own function keys; Ctrl+T, Ctrl+R and Alt+X do not act in it. All
+    // their traps are off, so the editor reads them as keys it ignores and none is held back
+    // to act when it is left.
     Keyboard& keyboard = pc_.keyboard;
     std::array<TrapState, Keyboard::TRAP_COUNT + 1> before{};
     for (int trap = 1; trap <= Keyboard::TRAP_COUNT; ++trap) {
         before[static_cast<std::size_t>(trap)] = keyboard.trapState(trap);
-        if (trap <= 10) keyboard.keyTrapOff(trap);
-        if (trap >= TRAP_CTRL_T_FIRST && before[static_cast<std::size_t>(trap)] == TrapState::ON) {
-            keyboard.keyTrapStop(trap);
-        }
+        if (trap <= 10 || trap >= TRAP_CTRL_T_FIRST) keyboard.keyTrapOff(trap);
     }
     keyer_.forceKeyUp();
     console_.mouseHide();
@@ -250,6 +249,7 @@ void OperatingTerminal::changeBackground(int step) {
 
 void OperatingTerminal::pollOperatorInput() {
     showKeyingProblem();
+    showClock(false);
     if (vga_) {
         console_.pollMouseVga();
     } else {

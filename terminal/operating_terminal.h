@@ -58,11 +58,16 @@ class OperatingTerminal : public KeyerService {
     void drawStarField();
     void printAt(int row, int column, const std::string& text, int colour);
     void showKeyingProblem();
+    // The UT time after the "UT" label, redrawn when the second changes (always when forced).
+    void showClock(bool force);
     void showPhasePrompt();
     void applyBackgroundColour();
     // The background index text is printed on: on VGA palette entry 0, which carries the
     // operator's background colour, so a change recolours the whole screen at once.
     int textBackground() const;
+
+    // keying_stalls.cpp
+    void takeKeyingStalls();
 
     // path_summary.cpp
     void refreshPathSummary();
@@ -118,7 +123,9 @@ class OperatingTerminal : public KeyerService {
     float lastBarFraction_ = -1.0f;
     std::string lastRefreshTime_;
     std::string lastSecondShown_;
+    std::string clockShown_;
     bool keyingProblemShown_ = false;
+    long stallsAtPeriodStart_ = 0;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
 };
 

@@ -87,6 +87,12 @@ std::string logEndLine(EndOfRunKind kind, const std::string& timeString,
            " seconds" + LINE_END;
 }
 
+std::string logStallLine(long keyingStalls) {
+    std::string line;
+    tabTo14(line);
+    return line + "! keying stalls:" + numberText(keyingStalls) + LINE_END;
+}
+
 void countReceivedBurst(QsoLogCounters& counters, std::size_t length, std::int16_t msSpeedLpm) {
     const float lpm = msSpeedLpm > 0 ? static_cast<float>(msSpeedLpm) : 1.0f;
     const float durationMs = static_cast<float>(length) / lpm * 1000.0f;
@@ -111,6 +117,7 @@ void writePeriodLog(Console& console, TerminalRecords& terminal, std::int16_t ms
         text += logReceivedLine(state.receivedText);
     }
     text += logSentLine(state.lastTxTime, state.periodNumber, state.lastSentText);
+    if (state.keyingStalls > 0) text += logStallLine(state.keyingStalls);
     appendLog(text, errors);
 }
 

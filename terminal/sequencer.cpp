@@ -121,6 +121,7 @@ void OperatingTerminal::askStartQuestion() {
         }
         std::string answer;
         while (answer.empty()) {
+            showClock(false);
             startQuestionCounter_ += records_.timing.idDotLoops;
             if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
                 console_.beep();
@@ -182,8 +183,8 @@ void OperatingTerminal::selectFirstMessage() {
 
 OperatingTerminal::Next OperatingTerminal::waitingLoop() {
     loop_ = Loop::WAITING;
-    // A first start without a sked time does not hold: the next boundary of the receive
-    // phase starts the contact. A pause ("P") waits for F8 or the sked start.
+    // A first start without a sked time stands by until the next period boundary (or F8):
+    // nothing has started before it. A pause ("P") waits for F8 or the sked start.
     const bool firstStart = state_.phase == PHASE_WAITING;
     showPhaseLabel();
     for (;;) {
@@ -191,11 +192,13 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
         if (!run_.skedStartTime.empty()) state_.alarmTime = alarmTimeFor(run_.skedStartTime);
         pollOperatorInput();
         serviceEntries();
-        if (firstStart && run_.skedStartTime.empty()) {
-            if (state_.iStart != "Y") {
-                state_.periodNumber = 1;
-                state_.periodStartTimer = console_.timer();
-            }
+        if (firstStart && run_.skedStartTime.empty() && state_.manualMode == 0 &&
+            isPeriodBoundary(clockCodeOf(time, state_.periodCode), state_.periodCode)) {
+            if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
+            // The receive period sees the same boundary and transmits at once, as after a
+            // sked start.
+            state_.periodNumber = 1;
+            state_.periodStartTimer = console_.timer();
             return Next::RECEIVE;
         }
         if (f8Request_) {
@@ -334,6 +337,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     state_.lastTxTime = console_.timeString();
     clearProgressBar();
 
+    stallsAtPeriodStart_ = keyer_.stalls();
     keyer_.startPulse();
     if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
     if (!entryActive(true) && upper(readKeyInGap()) == "E") {
@@ -350,6 +354,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
             if (f8Request_) {
                 f8Request_ = false;
                 keyer_.forceKeyUp();
+                takeKeyingStalls();
                 writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
                 return Next::RECEIVE;
             }
@@ -388,6 +393,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
 OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
     keyer_.finishChain();
     keyer_.forceKeyUp();
+    takeKeyingStalls();
     writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
     if (state_.iStart != "Y") countPeriod(state_.periodNumber);
     state_.lastSentText.clear();

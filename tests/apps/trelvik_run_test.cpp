@@ -215,6 +215,41 @@ TEST_F(TrelvikRun, EditLogStartsAgainAtTheMenu) {
     expectMenuTexts(snapshot("again"));
 }
 
+TEST_F(TrelvikRun, AltXInTheSkedEditorIsDroppedAndAScriptEndingThereEndsTheRun) {
+    stationFile("VGA");
+    fs::copy_file(fs::path(TRELVIK_SOURCE_DIR) / "data/default/MS-SKEDS.TXT",
+                  station / "MS-SKEDS.TXT", fs::copy_options::overwrite_existing);
+    const std::string fromMenu = "key S\nwait 1\n";
+    // From the start question; "No skeds coming up!" waits for a key first.
+    const std::string fromTerminal =
+        "key M\nwait 1\nkey Enter\nwait 1\nkey S\nwait 1\nkey Enter\nwait 1\n";
+    const std::string altXThenEnd = "key Alt+X\nwait 1\nsnap editor\nkey End\nwait 1\nsnap after\n";
+    struct Case {
+        std::string script;
+        std::string after;  // a text the screen after End shows; empty: the script ends in it
+    };
+    const Case cases[] = {
+        {fromMenu + altXThenEnd + "type q\n", "MS CW <M>"},
+        {fromTerminal + altXThenEnd + "key Alt+X\n", "DO I START?"},
+        {fromMenu + "snap editor\n", ""},
+        {fromTerminal + "snap editor\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove_all(snaps);
+        RunResult r = run(c.script);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(closingLine(r.out)) << r.out;
+        const std::vector<std::string> editor = snapshot("editor");
+        ASSERT_GE(editor.size(), 1u);
+        EXPECT_NE(editor[0].find("METEOR-SCATTER SKED EDITOR"), std::string::npos) << editor[0];
+        if (c.after.empty()) continue;
+        std::string after;
+        for (const std::string& line : snapshot("after")) after += line + "\n";
+        EXPECT_NE(after.find(c.after), std::string::npos) << "the run went on after End\n" << after;
+    }
+}
+
 TEST_F(TrelvikRun, HelpPrintsTheOptions) {
     RunResult r = runBinary({"--help"});
     EXPECT_EQ(r.exitCode, 0);
@@ -262,6 +297,25 @@ TEST_F(TrelvikRun, AnUnwritableSnapshotFolderIsAFailedRun) {
                    scriptFile.string(), "--snap-dir", (station / "SETUP.PAR" / "snaps").string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "") << "the program did not start";
+}
+
+TEST_F(TrelvikRun, TheStationsConfFileSetsOptionsAndTheCommandLineWins) {
+    stationFile("VGA");
+    fs::path scriptFile = root / "script.txt";
+    std::ofstream(scriptFile) << "snap menu\nkey Alt+X\n";
+    std::ofstream(station / "trelvik.conf")
+        << "# this station\nfrontend = headless\nclock 2026-12-24T12:04:00\nscript = "
+        << scriptFile.string() << "\nsnap-dir = " << (root / "unused").string() << "\n";
+    RunResult r = runBinary({"--snap-dir", snaps.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(closingLine(r.out)) << r.out;
+    expectMenuTexts(snapshot("menu"));
+    EXPECT_FALSE(fs::exists(root / "unused"));
+
+    std::ofstream(station / "trelvik.conf") << "frontend = headless\ncolour = red\n";
+    fs::remove_all(snaps);
+    EXPECT_EQ(runBinary({"--snap-dir", snaps.string()}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(snaps / "final.txt")) << "a bad file starts nothing";
 }
 
 }  // namespace

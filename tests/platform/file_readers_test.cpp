@@ -22,6 +22,7 @@
 #include "platform/program_exit.h"
 #include "platform/run_time_error.h"
 #include "platform/select/front_end_choice.h"
+#include "platform/station_config.h"
 #include "propagation/shower_files.h"
 #include "setup/station_file.h"
 #include "shell/console.h"
@@ -212,6 +213,16 @@ std::vector<Reader> readers() {
                         const FrontEndChoice choice = makeFrontEnd(options);
                         if (!choice.frontEnd) return std::string("damaged");
                         return "read " + choice.frontEnd->name();
+                    }});
+    list.push_back({"station settings", "trelvik.conf",
+                    [] { return std::string("frontend = headless\n"); },
+                    [](const fs::path& folder) {
+                        PlatformOptions options;
+                        std::string error;
+                        if (!applyStationConfigFile(folder.string(), options, error)) {
+                            return std::string("damaged");
+                        }
+                        return "read " + options.frontEnd;
                     }});
     return list;
 }

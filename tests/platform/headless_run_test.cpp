@@ -129,6 +129,35 @@ TEST_F(HeadlessRun, KeysClicksWaitsSnapshotsAndTheEnd) {
     EXPECT_EQ(read("keying.tsv"), "60000000\t3\n60006000\t0\n");
 }
 
+TEST_F(HeadlessRun, AScreenThatIgnoresAltXIsStillEndedAfterTheScript) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("type a\n", steps, error));
+    SimulatedClock clock(START);
+    HeadlessFrontEnd frontEnd(steps, dir_.string(), &clock);
+    Pc pc(clock, frontEnd);
+    pc.keyboard.defineKeyTrap(21, KEY_FLAG_ALT, 45);
+    pc.keyboard.onKeyTrap(21, [] { throw EndOfRun{}; });
+    pc.keyboard.keyTrapOff(21);  // Alt+X reaches readKey, which drops it
+    std::vector<std::string> keys;
+    bool ended = false;
+    try {
+        for (int turn = 0; turn < 1000000; ++turn) {
+            pc.service();
+            const std::string key = pc.keyboard.readKey();
+            if (key.empty()) {
+                pc.idle();
+            } else {
+                keys.push_back(key);
+            }
+        }
+    } catch (const EndOfRun&) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended) << "ended through the program's own Alt+X handler";
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", std::string("\0-", 2)}));
+}
+
 TEST_F(HeadlessRun, WaitCountsProgramTimeWhenTheClockIsSetMeanwhile) {
     std::vector<ScriptStep> steps;
     std::string error;
