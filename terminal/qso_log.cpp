@@ -26,9 +26,18 @@ void tabTo14(std::string& text) {
     text.append(TAB_COLUMN - column, ' ');
 }
 
-void appendLog(const std::string& text, ErrorHandler& errors) {
-    const int error = appendToFile(resolveFile(QSO_LOG_FILE), text);
-    if (error != 0) errors.handleRunTimeError(error);
+// The lines of one write, the header first when the run has not written one yet; a failed
+// write loses them all, the header too.
+void appendLog(Console& console, TerminalRecords& terminal, bool header, const std::string& text,
+               ErrorHandler& errors) {
+    header = header || !terminal.logHeaderWritten;
+    const std::string lines = (header ? logHeaderLine(console.dateString()) : "") + text;
+    const int error = appendToFile(resolveFile(QSO_LOG_FILE), lines);
+    if (error != 0) {
+        errors.handleRunTimeError(error);
+        return;
+    }
+    if (header) terminal.logHeaderWritten = true;
 }
 
 // The Alt+X traps stay stopped while a log line is written, also when the write fails.
@@ -112,13 +121,12 @@ void writePeriodLog(Console& console, TerminalRecords& terminal, std::int16_t ms
     const TerminalState& state = terminal.state;
     if (msLogOn == 0 || state.phase < 0) return;
     std::string text;
-    if (state.periodNumber == 1) text += logHeaderLine(console.dateString());
     if ((state.periodNumber == 1 && state.iStart != "Y") || state.periodNumber > 1) {
         text += logReceivedLine(state.receivedText);
     }
     text += logSentLine(state.lastTxTime, state.periodNumber, state.lastSentText);
     if (state.keyingStalls > 0) text += logStallLine(state.keyingStalls);
-    appendLog(text, errors);
+    appendLog(console, terminal, state.periodNumber == 1, text, errors);
 }
 
 void writeEndOfRunLog(Console& console, TerminalRecords& terminal, std::int16_t msLogOn,
@@ -131,7 +139,7 @@ void writeEndOfRunLog(Console& console, TerminalRecords& terminal, std::int16_t 
         text += logSentLine(state.lastTxTime, state.periodNumber, state.lastSentText);
     }
     text += logEndLine(kind, console.timeString(), terminal.logCounters);
-    appendLog(text, errors);
+    appendLog(console, terminal, false, text, errors);
 }
 
 }  // namespace trelvik

@@ -29,6 +29,8 @@ std::string logStallLine(long keyingStalls);
 // A completed received-text entry of `length` characters at the keying speed.
 void countReceivedBurst(QsoLogCounters& counters, std::size_t length, std::int16_t msSpeedLpm);
 
+// Each of the two writers puts the date header first when the run has not written one yet.
+
 // At the end of an own transmit period (and when F8 cuts it short); the stall line too when
 // the period had any. The Alt+X traps are stopped while it writes.
 void writePeriodLog(Console& console, TerminalRecords& terminal, std::int16_t msLogOn,

@@ -77,7 +77,8 @@ TEST_F(QsoLogFile, NothingWithTheLogOffOrBeforeAPeriod) {
 }
 
 TEST_F(QsoLogFile, EndOfRunLines) {
-    // Alt+X before any counted period writes nothing; Ctrl+R writes the received and end lines.
+    // Alt+X before any counted period writes nothing; Ctrl+R writes the received and end lines,
+    // after the header as the first lines of the run.
     records.state.phase = PHASE_IDLE;
     records.state.periodNumber = 0;
     writeEndOfRunLog(console, records, 1, errors, EndOfRunKind::ABORTED);
@@ -85,10 +86,13 @@ TEST_F(QsoLogFile, EndOfRunLines) {
     writeEndOfRunLog(console, records, 1, errors, EndOfRunKind::RESTARTED);
     EXPECT_EQ(
         logText(),
-        std::string(13, ' ') + "R \r\n" +
+        "-----------------24-12-2026-Trelvik v4.4 -------------------\r\n" + std::string(13, ' ') +
+            "R \r\n" +
             "               PROGRAM RESTARTED @12:04:00 QSO:     , 0 B  0 P S   0  seconds\r\n");
-    // Inside a transmit period the sent line comes before the end line.
+    // Inside a transmit period the sent line comes before the end line; the run's header was
+    // written with its first period.
     std::filesystem::remove(logPath());
+    records.logHeaderWritten = true;
     records.state.phase = PHASE_TRANSMIT;
     records.state.periodNumber = 3;
     records.state.lastTxTime = "12:00:00";
@@ -115,6 +119,10 @@ TEST_F(QsoLogFile, AFailedWriteGoesToTheErrorHandler) {
     EXPECT_EQ(errors.errors[0], ERR_DISK_FULL);
     // The Alt+X traps are on again.
     EXPECT_EQ(pc.keyboard.trapState(TRAP_ALT_X_FIRST), TrapState::ON);
+    // The header was lost with the lines: the next write brings it.
+    records.state.periodNumber = 3;
+    writePeriodLog(console, records, 1, errors);
+    EXPECT_EQ(logText().rfind("-----------------24-12-2026-Trelvik v4.4 ", 0), 0u) << logText();
 }
 
 }  // namespace
