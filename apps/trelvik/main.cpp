@@ -12,6 +12,7 @@
 #include "platform/program_exit.h"
 #include "platform/render.h"
 #include "platform/replacement_file.h"
+#include "platform/sdl_audio_input.h"
 #include "platform/sdl_keying_audio.h"
 #include "platform/select/front_end_choice.h"
 #include "platform/station_config.h"
@@ -91,6 +92,11 @@ int trelvikMain(int argc, char** argv) {
     removeStaleTemporaryFiles(".");
     Pc pc(*choice.clock, *choice.frontEnd, options);
     pc.audioOutputOpener = &openSdlKeyingAudio;  // --keying audio
+    if (std::string problem; !pc.openAudioInput(&openSdlAudioInput, problem)) {
+        choice.frontEnd->finish(pc.screen);
+        std::cerr << "trelvik: " << problem << "\n";
+        return 2;
+    }
     std::string failure;
     Ending ending = runUntilTheEnd(pc, failure);
     pc.forceKeyUp();
