@@ -86,6 +86,9 @@ TEST(KeyLineGuard, KillNineInADashLowersTheLinesWithinTenMilliseconds) {
         ASSERT_EQ(status, 'k') << "the child could not key " << device;
         EXPECT_EQ(linesOf(other), KEYED);
 
+        // The watcher too is real-time where allowed, so that a loaded machine does not delay
+        // the reading rather than the guard.
+        if (realTime) ::sched_setscheduler(0, SCHED_FIFO, &probePriority);
         const std::int64_t killed = nowMicros();
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         std::int64_t lowAt = -1;
@@ -94,7 +97,10 @@ TEST(KeyLineGuard, KillNineInADashLowersTheLinesWithinTenMilliseconds) {
                 lowAt = nowMicros();
                 break;
             }
+            const timespec pause{0, 20000};
+            ::nanosleep(&pause, nullptr);
         }
+        if (realTime) ::sched_setscheduler(0, oldPolicy, &oldPriority);
         int waitStatus = 0;
         ASSERT_EQ(::waitpid(child, &waitStatus, 0), child);
         EXPECT_TRUE(WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == SIGKILL);
