@@ -13,6 +13,9 @@ namespace trelvik {
 
 class Pc;
 
+// A CQ without a partner computes the path summary for this distance.
+inline constexpr float CQ_TYPICAL_QRB_KM = 1000.0f;
+
 class OperatingTerminal : public KeyerService {
   public:
     explicit OperatingTerminal(TerminalContext& context);
@@ -70,6 +73,9 @@ class OperatingTerminal : public KeyerService {
     void takeKeyingStalls();
 
     // path_summary.cpp
+    // The partner's place for the path: the known locator, a typical one for a CQ to nobody,
+    // else the locator of the call's prefix.
+    void partnerLocatorForPath();
     void refreshPathSummary();
     void showPathValues();
     void lightRefresh();
@@ -127,6 +133,7 @@ class OperatingTerminal : public KeyerService {
     std::string lastSecondShown_;
     std::string clockShown_;
     bool keyingProblemShown_ = false;
+    bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
     long stallsAtPeriodStart_ = 0;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
 };

@@ -121,7 +121,10 @@ void writePeriodLog(Console& console, TerminalRecords& terminal, std::int16_t ms
     const TerminalState& state = terminal.state;
     if (msLogOn == 0 || state.phase < 0) return;
     std::string text;
-    if ((state.periodNumber == 1 && state.iStart != "Y") || state.periodNumber > 1) {
+    // Text entered before the first own period of a station that transmits first is logged
+    // with that period.
+    if ((state.periodNumber == 1 && state.iStart != "Y") || state.periodNumber > 1 ||
+        !state.receivedText.empty()) {
         text += logReceivedLine(state.receivedText);
     }
     text += logSentLine(state.lastTxTime, state.periodNumber, state.lastSentText);
@@ -133,7 +136,9 @@ void writeEndOfRunLog(Console& console, TerminalRecords& terminal, std::int16_t 
                       ErrorHandler& errors, EndOfRunKind kind) {
     const TerminalState& state = terminal.state;
     if (msLogOn == 0 || state.phase == PHASE_OUTSIDE) return;
-    if (kind == EndOfRunKind::ABORTED && state.periodNumber == 0) return;
+    if (kind == EndOfRunKind::ABORTED && state.periodNumber == 0 && state.receivedText.empty()) {
+        return;
+    }
     std::string text = logReceivedLine(state.receivedText);
     if (state.phase == PHASE_TRANSMIT) {
         text += logSentLine(state.lastTxTime, state.periodNumber, state.lastSentText);
