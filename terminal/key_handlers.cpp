@@ -255,7 +255,7 @@ void OperatingTerminal::changeBackground(int step) {
 }
 
 void OperatingTerminal::pollOperatorInput() {
-    showKeyingProblem();
+    showKeyingProblem(false);
     showClock(false);
     if (vga_) {
         console_.pollMouseVga();
