@@ -9,8 +9,8 @@
 namespace trelvik {
 
 void fadeEnds(std::vector<float>& samples, int sampleRate) {
-    const std::size_t fade = std::min(samples.size() / 2,
-                                      static_cast<std::size_t>(PLAYBACK_FADE_SECONDS * sampleRate));
+    const std::size_t fade =
+        std::min(samples.size() / 2, static_cast<std::size_t>(PLAYBACK_FADE_SECONDS * sampleRate));
     for (std::size_t i = 0; i < fade; ++i) {
         const float gain = static_cast<float>(
             0.5 - 0.5 * std::cos(std::numbers::pi * (static_cast<double>(i) + 0.5) /

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/audio_input.h"
-#include "platform/audio_playback.h"
 #include "platform/audio_keying_line.h"
+#include "platform/audio_playback.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/front_end.h"

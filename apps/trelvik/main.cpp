@@ -93,7 +93,6 @@ int trelvikMain(int argc, char** argv) {
     // A headless run sounds nowhere: its playback is kept, not heard.
     if (choice.frontEnd->name() != "headless") pc.audioPlaybackOpener = &openSdlPlayback;
     if (std::string problem; !pc.openAudioInput(&openSdlAudioInput, problem)) {
-        choice.frontEnd->finish(pc.screen);
         std::cerr << "trelvik: " << problem << "\n";
         return 2;
     }

@@ -41,7 +41,8 @@ class SdlPlayback : public AudioPlayback {
             while (playing()) SDL_Delay(1);
             close();
         }
-        if (device_ == 0 && !open(sampleRate)) return std::string("sound output: ") + SDL_GetError();
+        if (device_ == 0 && !open(sampleRate))
+            return std::string("sound output: ") + SDL_GetError();
         SDL_LockAudioDevice(device_);
         samples_ = std::move(samples);
         position_ = 0;
