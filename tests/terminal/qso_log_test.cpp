@@ -46,25 +46,41 @@ TEST(QsoLog, BurstStatistics) {
 class QsoLogFile : public test::TerminalFixture {};
 
 TEST_F(QsoLogFile, FirstPeriodRulesForBothStartChoices) {
+    // Nothing received before the first period: a station that transmits first writes no
+    // received line with it.
     for (const char* start : {"Y", "N"}) {
         std::filesystem::remove(logPath());
+        records.logHeaderWritten = false;
         records.state.phase = PHASE_TRANSMIT;
         records.state.iStart = start;
         records.state.periodNumber = 1;
         records.state.lastTxTime = "12:05:00";
         records.state.lastSentText = "EF2GH AB1CD";
-        records.state.receivedText = "ef2gh";
+        records.state.receivedText.clear();
         writePeriodLog(console, records, 1, errors);
         records.state.periodNumber = 2;
+        records.state.receivedText = "ef2gh";
         writePeriodLog(console, records, 1, errors);
         const std::string header =
             "-----------------24-12-2026-Trelvik v4.4 -------------------\r\n";
         const std::string received = std::string(13, ' ') + "R ef2gh\r\n";
         std::string expected = header;
-        if (std::string(start) != "Y") expected += received;
+        if (std::string(start) != "Y") expected += std::string(13, ' ') + "R \r\n";
         expected += "12:05:00 p1  T EF2GH AB1CD\r\n" + received + "12:05:00 p2  T EF2GH AB1CD\r\n";
         EXPECT_EQ(logText(), expected) << start;
     }
+}
+
+TEST_F(QsoLogFile, TextEnteredBeforeTheFirstPeriodIsLoggedWithIt) {
+    records.state.phase = PHASE_TRANSMIT;
+    records.state.iStart = "Y";
+    records.state.periodNumber = 1;
+    records.state.lastTxTime = "12:05:00";
+    records.state.lastSentText = "EF2GH AB1CD";
+    records.state.receivedText = "ef2gh";
+    writePeriodLog(console, records, 1, errors);
+    EXPECT_EQ(logText(), "-----------------24-12-2026-Trelvik v4.4 -------------------\r\n" +
+                             std::string(13, ' ') + "R ef2gh\r\n12:05:00 p1  T EF2GH AB1CD\r\n");
 }
 
 TEST_F(QsoLogFile, NothingWithTheLogOffOrBeforeAPeriod) {
