@@ -2,6 +2,8 @@
 // program's own error handler: the operator's message, the old file as it was, and the
 // program ending or going on as the handler decides.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -115,7 +117,7 @@ class SkedSaveFault : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("trelvik-sked-fault-" +
+              ("trelvik-sked-fault-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);

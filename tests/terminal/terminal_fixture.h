@@ -2,6 +2,8 @@
 // A station folder of its own (the current directory while a test runs), a PC on the simulated
 // clock at 2026-12-24 12:04:00 UT, a console and the terminal's records.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +39,8 @@ class StationFolder {
     StationFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               ("trelvik-terminal-" + std::string(info->test_suite_name()) + "-" + info->name());
+               ("trelvik-terminal-" + std::string(info->test_suite_name()) + "-" + info->name() +
+                "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         previous_ = std::filesystem::current_path();
