@@ -61,6 +61,7 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
                                                  "--drive-a",  "--drive-b",  "--keying"};
         bool known = false;
         for (const char* name : WITH_VALUE) known = known || flag == name;
+        known = known || isRigOption(flag);
         if (!known) {
             error = "unknown option " + flag + " (see --help)";
             return false;
@@ -101,6 +102,8 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
             parsed.driveA = value;
         } else if (flag == "--drive-b") {
             parsed.driveB = value;
+        } else if (isRigOption(flag)) {
+            if (!applyRigOption(flag, value, parsed.rig, error)) return false;
         } else if (flag == "--keying") {
             if (!parseKeying(value, parsed.keying)) {
                 error = "option --keying: \"" + value +
@@ -124,8 +127,8 @@ std::string platformOptionsHelp(const std::string& program) {
            "  --script FILE                headless: the input script\n"
            "  --snap-dir DIR               headless: where snapshots go (default .)\n"
            "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"
-           "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n"
-           "  --help                       this text\n";
+           "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n" +
+           rigOptionsHelp() + "  --help                       this text\n";
 }
 
 }  // namespace trelvik

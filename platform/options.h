@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rig_options.h"
+
 namespace trelvik {
 
 struct PlatformOptions {
@@ -20,6 +22,8 @@ struct PlatformOptions {
     std::string driveB;
     std::vector<std::string> keying = {"serial"};  // --keying serial,audio[:HZ]
     bool help = false;
+    // --rig, --rig-port, --rig-speed, --ptt
+    RigOptions rig;
 };
 
 // Parses argv; on a bad flag returns false with a message naming it.

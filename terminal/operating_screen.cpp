@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "shell/console.h"
 #include "terminal/operating_terminal.h"
+#include "terminal/rig_display.h"
 
 namespace trelvik {
 
@@ -151,7 +152,8 @@ void OperatingTerminal::drawStarField() {
 }
 
 void OperatingTerminal::showBanner() {
-    std::string banner = BANNER + clockCheckText(pc_.clock);
+    shownRig_ = pc_.rig().reading();
+    std::string banner = BANNER + bannerFreeText(pc_.clock, shownRig_);
     banner.resize(BANNER_LENGTH, ' ');
     if (records_.bannerRevealed) {
         printAt(25, 2, banner, 7);

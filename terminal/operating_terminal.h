@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/rig.h"
 #include "terminal/morse_keyer.h"
 #include "terminal/run_terminal.h"
 
@@ -58,6 +59,8 @@ class OperatingTerminal : public KeyerService {
     void drawStarField();
     void printAt(int row, int column, const std::string& text, int colour);
     void showKeyingProblem();
+    // rig_display.cpp: the rig's frequency and mode in the banner, its one problem message.
+    void showRigState();
     void showPhasePrompt();
     void applyBackgroundColour();
     // The background index text is printed on: on VGA palette entry 0, which carries the
@@ -119,6 +122,8 @@ class OperatingTerminal : public KeyerService {
     std::string lastRefreshTime_;
     std::string lastSecondShown_;
     bool keyingProblemShown_ = false;
+    bool rigProblemShown_ = false;
+    RigReading shownRig_;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
 };
 
