@@ -88,3 +88,10 @@ void HamlibRigLink::close() {
 }
 
 }  // namespace trelvik
+
+// Hamlib 4.5 keeps a few of each connection's allocations past rig_cleanup (a bare
+// init/open/close/cleanup loop shows them); the leak checker of sanitizer builds is told so,
+// so that it keeps watching everything else.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libhamlib.so\n";
+}

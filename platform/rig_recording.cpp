@@ -1,5 +1,7 @@
 #include "platform/rig_recording.h"
 
+#include <filesystem>
+
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -11,7 +13,12 @@ RecordingRig::RecordingRig(Clock& clock, std::int64_t originSteadyMicros,
       origin_(originSteadyMicros),
       inner_(std::move(inner)),
       tsvPath_(std::move(tsvPath)) {
-    if (!tsvPath_.empty()) writeFileAtomically(tsvPath_, "");
+    if (!tsvPath_.empty()) {
+        // The snapshot folder is made by the first snapshot, which may come later.
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(tsvPath_).parent_path(), ec);
+        writeFileAtomically(tsvPath_, "");
+    }
 }
 
 void RecordingRig::setPtt(bool on) {
