@@ -11,6 +11,7 @@
 #include "platform/rig_hamlib.h"
 #include "platform/rig_recording.h"
 #include "platform/rig_thread.h"
+#include "platform/wav_input.h"
 
 namespace trelvik {
 
@@ -40,6 +41,24 @@ Pc::~Pc() {
             }
         }
     }
+}
+
+bool Pc::openAudioInput(AudioInputOpener opener, std::string& problem) {
+    if (!options.receiveWav.empty()) {
+        audioInput = WavFileInput::open(options.receiveWav, clock, problem);
+        if (audioInput) return true;
+        problem = "--receive-wav " + problem;
+        return false;
+    }
+    if (!options.receiveAudio) return true;
+    if (opener == nullptr) {
+        problem = "--receive-audio: this program has no sound input";
+        return false;
+    }
+    audioInput = opener(options.receiveAudioDevice, problem);
+    if (audioInput) return true;
+    problem = "--receive-audio: " + problem;
+    return false;
 }
 
 void Pc::service() {

@@ -6,6 +6,7 @@
 
 #include "platform/pc.h"
 #include "platform/program_exit.h"
+#include "propagation/locator.h"
 #include "shell/console.h"
 #include "terminal/adif_log.h"
 #include "terminal/messages.h"
@@ -112,8 +113,10 @@ void OperatingTerminal::chooseMessage(int key) {
             return;
         case 6:
             if (!partnerKnown()) {
+                // A CQ to nobody: the path summary is for a typical distance.
                 state_.partnerCall = "nobody";
-                propagation_.path.qrbKm = 1000;
+                placePartnerAt(propagation_, station_, CQ_TYPICAL_QRB_KM);
+                cqPathNew_ = true;
             }
             openEntry(FIELD_CQ_LETTERS);
             return;
@@ -151,6 +154,10 @@ void OperatingTerminal::completeMessageEntry() {
             return;
         case FIELD_CQ_LETTERS:
             setMessage(cqMessage(state_, entry.text, run_.runMyCall));
+            if (cqPathNew_) {
+                cqPathNew_ = false;
+                refreshPathSummary();
+            }
             return;
         case FIELD_TEXT:
             setMessage(freeTextMessage(entry.text));
@@ -194,15 +201,14 @@ void OperatingTerminal::onF8() {
 void OperatingTerminal::openSkedEditor() {
     skedEditorRequest_ = false;
     if (!context_.skedEditor) return;
-    // The editor reads its own function keys; Ctrl+T, Ctrl+R and Alt+X wait until it is left.
+    // The editor reads its own function keys; Ctrl+T, Ctrl+R and Alt+X do not act in it. All
+    // their traps are off, so the editor reads them as keys it ignores and none is held back
+    // to act when it is left.
     Keyboard& keyboard = pc_.keyboard;
     std::array<TrapState, Keyboard::TRAP_COUNT + 1> before{};
     for (int trap = 1; trap <= Keyboard::TRAP_COUNT; ++trap) {
         before[static_cast<std::size_t>(trap)] = keyboard.trapState(trap);
-        if (trap <= 10) keyboard.keyTrapOff(trap);
-        if (trap >= TRAP_CTRL_T_FIRST && before[static_cast<std::size_t>(trap)] == TrapState::ON) {
-            keyboard.keyTrapStop(trap);
-        }
+        if (trap <= 10 || trap >= TRAP_CTRL_T_FIRST) keyboard.keyTrapOff(trap);
     }
     keyer_.forceKeyUp();
     console_.mouseHide();
@@ -260,6 +266,7 @@ void OperatingTerminal::changeBackground(int step) {
 void OperatingTerminal::pollOperatorInput() {
     showKeyingProblem();
     showRigState();
+    showClock(false);
     if (vga_) {
         console_.pollMouseVga();
     } else {

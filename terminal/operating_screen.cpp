@@ -202,6 +202,7 @@ void OperatingTerminal::showOperatingValues() {
     showPhaseLabel();
     printAt(1, 40, fitted(state_.partnerCall, 28), 14);
     printAt(1, 69, "UT", 7);
+    showClock(true);
     if (!run_.skedStartTime.empty() || !run_.qrtTime.empty()) {
         printAt(9, 2, "Sked time ", 7);
         printAt(9, 12, run_.skedStartTime + "-" + run_.qrtTime + " UT", 7);
@@ -221,6 +222,14 @@ void OperatingTerminal::showOperatingValues() {
     printAt(11, 27, fitted(locator, 7), 7);
     showPathValues();
     highlightKeyLabel();
+    console_.setColour(7, textBackground());
+}
+
+void OperatingTerminal::showClock(bool force) {
+    const std::string time = console_.timeString();
+    if (!force && time == clockShown_) return;
+    clockShown_ = time;
+    printAt(1, 72, time, 7);
     console_.setColour(7, textBackground());
 }
 

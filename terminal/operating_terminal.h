@@ -14,6 +14,9 @@ namespace trelvik {
 
 class Pc;
 
+// A CQ without a partner computes the path summary for this distance.
+inline constexpr float CQ_TYPICAL_QRB_KM = 1000.0f;
+
 class OperatingTerminal : public KeyerService {
   public:
     explicit OperatingTerminal(TerminalContext& context);
@@ -61,13 +64,21 @@ class OperatingTerminal : public KeyerService {
     void showKeyingProblem();
     // rig_display.cpp: the rig's frequency and mode in the banner, its one problem message.
     void showRigState();
+    // The UT time after the "UT" label, redrawn when the second changes (always when forced).
+    void showClock(bool force);
     void showPhasePrompt();
     void applyBackgroundColour();
     // The background index text is printed on: on VGA palette entry 0, which carries the
     // operator's background colour, so a change recolours the whole screen at once.
     int textBackground() const;
 
+    // keying_stalls.cpp
+    void takeKeyingStalls();
+
     // path_summary.cpp
+    // The partner's place for the path: the known locator, a typical one for a CQ to nobody,
+    // else the locator of the call's prefix.
+    void partnerLocatorForPath();
     void refreshPathSummary();
     void showPathValues();
     void lightRefresh();
@@ -96,6 +107,8 @@ class OperatingTerminal : public KeyerService {
     void pollOperatorInput();
     // A key read inside a transmit period: without the idle pause of the polling loops.
     std::string readKeyInGap();
+    // Whether the next key read in the gap would be "E", the key left where it is.
+    bool endKeyWaiting();
     void handleClick();
     void setFunctionTraps(bool on);
     void changeBackground(int step);
@@ -121,9 +134,12 @@ class OperatingTerminal : public KeyerService {
     float lastBarFraction_ = -1.0f;
     std::string lastRefreshTime_;
     std::string lastSecondShown_;
+    std::string clockShown_;
     bool keyingProblemShown_ = false;
     bool rigProblemShown_ = false;
     RigReading shownRig_;
+    bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
+    long stallsAtPeriodStart_ = 0;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
 };
 

@@ -122,6 +122,7 @@ void OperatingTerminal::askStartQuestion() {
         }
         std::string answer;
         while (answer.empty()) {
+            showClock(false);
             startQuestionCounter_ += records_.timing.idDotLoops;
             if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
                 console_.beep();
@@ -183,8 +184,8 @@ void OperatingTerminal::selectFirstMessage() {
 
 OperatingTerminal::Next OperatingTerminal::waitingLoop() {
     loop_ = Loop::WAITING;
-    // A first start without a sked time does not hold: the next boundary of the receive
-    // phase starts the contact. A pause ("P") waits for F8 or the sked start.
+    // A first start without a sked time stands by until the next period boundary (or F8):
+    // nothing has started before it. A pause ("P") waits for F8 or the sked start.
     const bool firstStart = state_.phase == PHASE_WAITING;
     showPhaseLabel();
     for (;;) {
@@ -192,11 +193,13 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
         if (!run_.skedStartTime.empty()) state_.alarmTime = alarmTimeFor(run_.skedStartTime);
         pollOperatorInput();
         serviceEntries();
-        if (firstStart && run_.skedStartTime.empty()) {
-            if (state_.iStart != "Y") {
-                state_.periodNumber = 1;
-                state_.periodStartTimer = console_.timer();
-            }
+        if (firstStart && run_.skedStartTime.empty() && state_.manualMode == 0 &&
+            isPeriodBoundary(clockCodeOf(time, state_.periodCode), state_.periodCode)) {
+            if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
+            // The receive period sees the same boundary and transmits at once, as after a
+            // sked start.
+            state_.periodNumber = 1;
+            state_.periodStartTimer = console_.timer();
             return Next::RECEIVE;
         }
         if (f8Request_) {
@@ -339,12 +342,15 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     state_.lastTxTime = console_.timeString();
     clearProgressBar();
 
+    stallsAtPeriodStart_ = keyer_.stalls();
     notePeriodStart(records_.contact, console_.dateString(), state_.lastTxTime);
     noteOwnPeriod(records_.contact, state_, run_, station_, pc_.rig().reading());
     const PttHold ptt(pc_.rig());  // off again however the period ends
     keyer_.startPulse();
     if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
-    if (!entryActive(true) && upper(readKeyInGap()) == "E") {
+    // Only "E" is taken here; any other key waits for the message loop's own read.
+    if (!entryActive(true) && endKeyWaiting()) {
+        pc_.keyboard.readKey();
         keyer_.sendIdCharacter(MORSE_INDEX_SK);
         keyer_.finishChain();
         context_.endOfRun();
@@ -358,6 +364,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
             if (f8Request_) {
                 f8Request_ = false;
                 keyer_.forceKeyUp();
+                takeKeyingStalls();
                 writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
                 return Next::RECEIVE;
             }
@@ -396,6 +403,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
 OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
     keyer_.finishChain();
     keyer_.forceKeyUp();
+    takeKeyingStalls();
     writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
     if (state_.iStart != "Y") countPeriod(state_.periodNumber);
     state_.lastSentText.clear();
@@ -431,6 +439,11 @@ bool OperatingTerminal::periodEndTest() {
 std::string OperatingTerminal::readKeyInGap() {
     if (keyer_.gapHasRoom()) pc_.service();
     return pc_.keyboard.readKey();
+}
+
+bool OperatingTerminal::endKeyWaiting() {
+    if (keyer_.gapHasRoom()) pc_.service();
+    return upper(pc_.keyboard.peekKey()) == "E";
 }
 
 void OperatingTerminal::updateClockCode() {

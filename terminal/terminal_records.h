@@ -27,6 +27,8 @@ struct TerminalRecords {
     // Once per program run.
     bool bannerRevealed = false;
     bool starFieldDrawn = false;
+    // The log's date header comes before the first line a run writes.
+    bool logHeaderWritten = false;
     // The counter of the busy wait before receiving first at a sked start; it starts from where
     // the previous such wait of the run stopped.
     float skedStartWaitCounter = 0.0f;

@@ -64,13 +64,13 @@ void ProgramRun::runTerminalArea() {
 void ProgramRun::runSkedEditorFromMenu() {
     // The editor may be left for minutes: the transmitter must not stay keyed meanwhile.
     pc_.forceKeyUp();
-    // The editor is left with its own End: Ctrl+T, Ctrl+R and Alt+X wait while it runs.
+    // The editor is left with its own End: Ctrl+T, Ctrl+R and Alt+X do not act while it runs.
+    // Their traps are off, so the editor reads them as keys it ignores and none is held back
+    // to act after End.
     std::array<TrapState, 10> before{};
     for (int trap = 15; trap <= 24; ++trap) {
         before[static_cast<std::size_t>(trap - 15)] = pc_.keyboard.trapState(trap);
-        if (before[static_cast<std::size_t>(trap - 15)] == TrapState::ON) {
-            pc_.keyboard.keyTrapStop(trap);
-        }
+        pc_.keyboard.keyTrapOff(trap);
     }
     console_.mouseHide();
     SkedEditorContext sked{console_,     errors_,   run_.station, terminal_,
