@@ -264,7 +264,7 @@ void OperatingTerminal::changeBackground(int step) {
 }
 
 void OperatingTerminal::pollOperatorInput() {
-    showKeyingProblem();
+    showKeyingProblem(false);
     showRigState();
     showClock(false);
     if (vga_) {

@@ -61,7 +61,9 @@ class OperatingTerminal : public KeyerService {
     void drawVgaFrame();
     void drawStarField();
     void printAt(int row, int column, const std::string& text, int colour);
-    void showKeyingProblem();
+    // The warning about a keying line that keys nothing, when it is first seen and, with
+    // again, whenever the screen is drawn and at each transmit period.
+    void showKeyingProblem(bool again);
     // rig_display.cpp: the rig's frequency and mode in the banner, its one problem message.
     void showRigState();
     // The UT time after the "UT" label, redrawn when the second changes (always when forced).
