@@ -181,9 +181,8 @@ void OperatingTerminal::onF8() {
 
 [[noreturn]] void OperatingTerminal::restart() {
     keyer_.forceKeyUp();
-    writeEndOfRunLog(console_, records_, station_.msLogOn, context_.errors,
-                     EndOfRunKind::RESTARTED);
-    writeContactRecord(console_, records_, station_, propagation_, context_.errors);
+    writeEndOfRunLog(console_, records_, station_.msLogOn, errors_, EndOfRunKind::RESTARTED);
+    writeContactRecord(console_, records_, station_, propagation_, errors_);
     state_.skedInfoLine.clear();
     state_.partnerCall.clear();
     state_.iStart.clear();
