@@ -19,41 +19,6 @@ namespace trelvik {
 
 namespace {
 
-// Read and written here, so a full disk is told as such: the library's copy reports a short
-// write as "Input/output error". Returns 0 or errno.
-int copyBytes(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    int error = 0;
-    char buffer[65536];
-    while (error == 0) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno != EINTR) error = errno;
-            continue;
-        }
-        for (ssize_t done = 0; done < got && error == 0;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put >= 0) {
-                done += put;
-            } else if (errno != EINTR) {
-                error = errno;
-            }
-        }
-    }
-    if (error == 0 && ::fsync(out) != 0) error = errno;
-    if (::close(out) != 0 && error == 0) error = errno;
-    ::close(in);
-    return error;
-}
-
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     if (path == nullptr) return false;
@@ -180,14 +145,8 @@ int Shell::run(const std::vector<std::string>& argv) {
 std::string Shell::copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     // Through a temporary file and a rename: a copy that fails half-way (a full disk) leaves
     // an older copy whole.
-    const std::filesystem::path temporary = to.string() + ".tmp";
-    std::error_code ec(copyBytes(from, temporary), std::generic_category());
-    if (!ec) std::filesystem::rename(temporary, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return ec.message();
-    }
+    std::string reason;
+    if (copyFileAtomically(from, to, &reason) != 0) return reason;
     return {};
 }
 

@@ -35,6 +35,8 @@ class Keyboard {
     bool empty() const { return queue_.empty(); }
     // Returns "" when nothing waits. Trapped keys never reach it (see dispatchTraps).
     std::string readKey();
+    // What readKey would return, left in the queue.
+    std::string peekKey() const;
     void flush();
 
     // Traps 1..10 are F1..F10 (any flags); 15..24 match flags and scan code exactly.
@@ -63,6 +65,7 @@ class Keyboard {
         std::function<void()> handler;
     };
     int trapFor(const KeyEvent& event) const;  // 0 when no trap matches
+    std::deque<KeyEvent>::const_iterator firstReadable() const;
     std::deque<KeyEvent> queue_;
     std::array<Trap, TRAP_COUNT + 1> traps_{};
     bool dispatching_ = false;

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
+#include "platform/keying_tsv_file.h"
 
 namespace trelvik {
 
@@ -59,19 +60,16 @@ RecordingKeyingLine::RecordingKeyingLine(Clock& clock, std::int64_t originSteady
     : clock_(clock), origin_(originSteadyMicros) {}
 
 void RecordingKeyingLine::write(int value) {
-    edges_.push_back(KeyingEdge{clock_.steadyMicros() - origin_, value});
+    const KeyingEdge edge{clock_.steadyMicros() - origin_, value};
+    if (sink_ != nullptr) sink_->add(edge);
+    if (keep_) edges_.push_back(edge);
     last_ = value;
 }
 
 bool RecordingKeyingLine::writeTsv(const std::string& path) const {
     std::string text;
     text.reserve(edges_.size() * 12);
-    for (const KeyingEdge& edge : edges_) {
-        text += std::to_string(edge.micros);
-        text += '\t';
-        text += std::to_string(edge.value);
-        text += '\n';
-    }
+    for (const KeyingEdge& edge : edges_) text += keyingTsvLine(edge);
     return writeFileAtomically(path, text) == 0;
 }
 

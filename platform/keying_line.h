@@ -37,6 +37,13 @@ struct KeyingEdge {
     int value = 0;
 };
 
+// Takes the edges of a recording line as they come (keying.tsv of a headless run).
+class KeyingEdgeSink {
+  public:
+    virtual ~KeyingEdgeSink() = default;
+    virtual void add(const KeyingEdge& edge) = 0;
+};
+
 // Keeps every write with its time; headless runs write it out as keying.tsv.
 class RecordingKeyingLine : public KeyingLine {
   public:
@@ -48,11 +55,19 @@ class RecordingKeyingLine : public KeyingLine {
     const std::vector<KeyingEdge>& edges() const { return edges_; }
     void clear() { edges_.clear(); }
     bool writeTsv(const std::string& path) const;
+    // Each edge also goes to sink (null: none); keep false keeps none in edges(), so a long
+    // run's memory stays flat.
+    void sendTo(KeyingEdgeSink* sink, bool keep) {
+        sink_ = sink;
+        keep_ = keep;
+    }
 
   private:
     Clock& clock_;
     std::int64_t origin_ = 0;
     std::vector<KeyingEdge> edges_;
+    KeyingEdgeSink* sink_ = nullptr;
+    bool keep_ = true;
     int last_ = 0;
 };
 

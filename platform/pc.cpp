@@ -7,6 +7,7 @@
 #include "platform/combined_keying_line.h"
 #include "platform/headless.h"
 #include "platform/key_line_safety.h"
+#include "platform/wav_input.h"
 
 namespace trelvik {
 
@@ -36,6 +37,24 @@ Pc::~Pc() {
             }
         }
     }
+}
+
+bool Pc::openAudioInput(AudioInputOpener opener, std::string& problem) {
+    if (!options.receiveWav.empty()) {
+        audioInput = WavFileInput::open(options.receiveWav, clock, problem);
+        if (audioInput) return true;
+        problem = "--receive-wav " + problem;
+        return false;
+    }
+    if (!options.receiveAudio) return true;
+    if (opener == nullptr) {
+        problem = "--receive-audio: this program has no sound input";
+        return false;
+    }
+    audioInput = opener(options.receiveAudioDevice, problem);
+    if (audioInput) return true;
+    problem = "--receive-audio: " + problem;
+    return false;
 }
 
 void Pc::service() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio_input.h"
 #include "platform/audio_keying_line.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
@@ -44,6 +45,13 @@ class Pc {
     PlatformOptions options;
     // Opens the sound output of `--keying audio`; set by programs that have one (the SDL one).
     AudioOutputOpener audioOutputOpener = nullptr;
+    // The receiver's audio of --receive-audio or --receive-wav; null without either.
+    std::unique_ptr<AudioInput> audioInput;
+    using AudioInputOpener = std::unique_ptr<AudioInput> (*)(const std::string& deviceName,
+                                                             std::string& problem);
+    // Opens audioInput as the options say, a sound input through opener (a WAV file is read on
+    // this PC's clock from now on). False with the reason when it cannot be opened.
+    bool openAudioInput(AudioInputOpener opener, std::string& problem);
 
     // Pump the front end, present the screen when due, dispatch traps.
     void service();

@@ -6,6 +6,7 @@
 
 #include "platform/pc.h"
 #include "platform/program_exit.h"
+#include "propagation/locator.h"
 #include "shell/console.h"
 #include "terminal/messages.h"
 #include "terminal/operating_terminal.h"
@@ -104,8 +105,10 @@ void OperatingTerminal::chooseMessage(int key) {
             return;
         case 6:
             if (!partnerKnown()) {
+                // A CQ to nobody: the path summary is for a typical distance.
                 state_.partnerCall = "nobody";
-                propagation_.path.qrbKm = 1000;
+                placePartnerAt(propagation_, station_, CQ_TYPICAL_QRB_KM);
+                cqPathNew_ = true;
             }
             openEntry(FIELD_CQ_LETTERS);
             return;
@@ -143,6 +146,10 @@ void OperatingTerminal::completeMessageEntry() {
             return;
         case FIELD_CQ_LETTERS:
             setMessage(cqMessage(state_, entry.text, run_.runMyCall));
+            if (cqPathNew_) {
+                cqPathNew_ = false;
+                refreshPathSummary();
+            }
             return;
         case FIELD_TEXT:
             setMessage(freeTextMessage(entry.text));
@@ -248,7 +255,7 @@ void OperatingTerminal::changeBackground(int step) {
 }
 
 void OperatingTerminal::pollOperatorInput() {
-    showKeyingProblem();
+    showKeyingProblem(false);
     showClock(false);
     if (vga_) {
         console_.pollMouseVga();

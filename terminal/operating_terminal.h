@@ -13,6 +13,9 @@ namespace trelvik {
 
 class Pc;
 
+// A CQ without a partner computes the path summary for this distance.
+inline constexpr float CQ_TYPICAL_QRB_KM = 1000.0f;
+
 class OperatingTerminal : public KeyerService {
   public:
     explicit OperatingTerminal(TerminalContext& context);
@@ -57,7 +60,9 @@ class OperatingTerminal : public KeyerService {
     void drawVgaFrame();
     void drawStarField();
     void printAt(int row, int column, const std::string& text, int colour);
-    void showKeyingProblem();
+    // The warning about a keying line that keys nothing, when it is first seen and, with
+    // again, whenever the screen is drawn and at each transmit period.
+    void showKeyingProblem(bool again);
     // The UT time after the "UT" label, redrawn when the second changes (always when forced).
     void showClock(bool force);
     void showPhasePrompt();
@@ -70,6 +75,9 @@ class OperatingTerminal : public KeyerService {
     void takeKeyingStalls();
 
     // path_summary.cpp
+    // The partner's place for the path: the known locator, a typical one for a CQ to nobody,
+    // else the locator of the call's prefix.
+    void partnerLocatorForPath();
     void refreshPathSummary();
     void showPathValues();
     void lightRefresh();
@@ -98,6 +106,8 @@ class OperatingTerminal : public KeyerService {
     void pollOperatorInput();
     // A key read inside a transmit period: without the idle pause of the polling loops.
     std::string readKeyInGap();
+    // Whether the next key read in the gap would be "E", the key left where it is.
+    bool endKeyWaiting();
     void handleClick();
     void setFunctionTraps(bool on);
     void changeBackground(int step);
@@ -125,6 +135,7 @@ class OperatingTerminal : public KeyerService {
     std::string lastSecondShown_;
     std::string clockShown_;
     bool keyingProblemShown_ = false;
+    bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
     long stallsAtPeriodStart_ = 0;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
 };

@@ -75,7 +75,9 @@ void OperatingTerminal::setFunctionTraps(bool on) {
 void OperatingTerminal::openEntry(std::int16_t fieldNumber) {
     FieldEntry& entry = records_.entry;
     console_.mouseHide();
-    console_.flushKeyboard();
+    // The received text opened by an "L" read late in a transmit period keeps what was typed
+    // after it.
+    if (fieldNumber != FIELD_RECEIVED) console_.flushKeyboard();
     setFunctionTraps(false);
     for (const EntryGeometry& g : GEOMETRY) {
         if (g.fieldNumber != fieldNumber) continue;

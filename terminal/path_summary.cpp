@@ -29,12 +29,20 @@ void OperatingTerminal::clearPartnerData() {
     state_.reportToSend.clear();
 }
 
+void OperatingTerminal::partnerLocatorForPath() {
+    if (state_.partnerLocatorKnown != 0) return;
+    // A CQ to nobody keeps its partner of typical distance; it has no call to look up.
+    if (state_.partnerCall == "nobody") {
+        placePartnerAt(propagation_, station_, CQ_TYPICAL_QRB_KM);
+        return;
+    }
+    propagation_.path.partnerLocator =
+        defaultLocatorForCall(propagation_, station_, state_.partnerCall);
+}
+
 void OperatingTerminal::lightRefresh() {
     if (!state_.partnerCall.empty() || state_.partnerLocatorKnown != 0) {
-        if (state_.partnerLocatorKnown == 0) {
-            propagation_.path.partnerLocator =
-                defaultLocatorForCall(propagation_, station_, state_.partnerCall);
-        }
+        partnerLocatorForPath();
         evaluateNow(propagation_, station_, pc_.clock, context_.errors);
     }
     showOperatingValues();
@@ -42,10 +50,7 @@ void OperatingTerminal::lightRefresh() {
 
 void OperatingTerminal::refreshPathSummary() {
     printAt(1, 1, "COMPUTING!", 12);
-    if (state_.partnerLocatorKnown == 0) {
-        propagation_.path.partnerLocator =
-            defaultLocatorForCall(propagation_, station_, state_.partnerCall);
-    }
+    partnerLocatorForPath();
     evaluateNow(propagation_, station_, pc_.clock, context_.errors);
     computeBothLevels(propagation_, station_);
     propagation_.day.showerAreaKm2 =

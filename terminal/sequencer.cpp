@@ -332,6 +332,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     showOperatingValues();
     if (state_.periodCode == 1) console_.tone(600.0, 3.0);
     showPhaseLabel();
+    showKeyingProblem(true);
     showMessageLine();
     state_.lastSentText = state_.messageText;
     state_.lastTxTime = console_.timeString();
@@ -340,7 +341,9 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     stallsAtPeriodStart_ = keyer_.stalls();
     keyer_.startPulse();
     if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
-    if (!entryActive(true) && upper(readKeyInGap()) == "E") {
+    // Only "E" is taken here; any other key waits for the message loop's own read.
+    if (!entryActive(true) && endKeyWaiting()) {
+        pc_.keyboard.readKey();
         keyer_.sendIdCharacter(MORSE_INDEX_SK);
         keyer_.finishChain();
         context_.endOfRun();
@@ -429,6 +432,11 @@ bool OperatingTerminal::periodEndTest() {
 std::string OperatingTerminal::readKeyInGap() {
     if (keyer_.gapHasRoom()) pc_.service();
     return pc_.keyboard.readKey();
+}
+
+bool OperatingTerminal::endKeyWaiting() {
+    if (keyer_.gapHasRoom()) pc_.service();
+    return upper(pc_.keyboard.peekKey()) == "E";
 }
 
 void OperatingTerminal::updateClockCode() {

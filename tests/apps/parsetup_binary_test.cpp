@@ -142,8 +142,10 @@ TEST_F(ParsetupBinaryTest, ReadOnlyFolderShowsTheWriteProtectLines) {
     ::chmod(dir_.c_str(), 0755);
     ::chmod((dir_ / "snaps").c_str(), 0777);
     ::chmod(station_.c_str(), 0555);
-    EXPECT_EQ(run("key Enter\nsnap protect\nkey x\nsnap again\n", true), 0)
+    // The run ends at the retry prompt without a file: it did not do what it was asked.
+    EXPECT_EQ(run("key Enter\nsnap protect\nkey x\nsnap again\n", true), 1)
         << fileText(dir_ / "output.txt");
+    EXPECT_EQ(fileText(dir_ / "output.txt"), "parsetup: the parameter file was not saved\n");
     const std::string first = " Write protect ON, can not save parameter file on disk!";
     const std::string second = " Set write protect off and hit any key for a retry.";
     for (const char* name : {"protect", "again"}) {  // the key retried, and failed again

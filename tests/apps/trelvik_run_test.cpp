@@ -1,6 +1,7 @@
 // The real trelvik binary run headless in a station folder made from the data files.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,6 +255,48 @@ TEST_F(TrelvikRun, HelpPrintsTheOptions) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("--frontend"), std::string::npos);
     EXPECT_EQ(runBinary({"--no-such-option"}).exitCode, 2);
+}
+
+// What is in place of ms-log.txt when it is no file (a folder, a FIFO) is the log's write
+// failure: the write-protect line, a key, and the contact goes on keying its next period.
+TEST_F(TrelvikRun, ALogThatIsNoFileIsAWriteFailureAndTheContactGoesOn) {
+    for (const char* kind : {"folder", "FIFO"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(station / "ms-log.txt");
+        fs::remove_all(snaps);
+        if (kind[0] == 'f') {
+            fs::create_directory(station / "ms-log.txt");
+        } else {
+            ASSERT_EQ(::mkfifo((station / "ms-log.txt").c_str(), 0644), 0);
+        }
+        stationFile("VGA");
+        RunResult r =
+            run("key M\nwait 1\nkey Enter\nuntil 12:04:30\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                "until 12:07:40\nsnap logfail\nkey Space\nuntil 12:11:00\nkey Alt+X\nkey Space\n");
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.out.find("Trelvik terminated @ 12:11:00, bye..."), std::string::npos) << r.out;
+        const std::vector<std::string> screen = snapshot("logfail");
+        ASSERT_FALSE(screen.empty());
+        EXPECT_EQ(screen[0].substr(0, 61),
+                  "Write protect ON!. Not able to save anything on the diskette!");
+        // Keyed again in the period from 12:10:00, 6 minutes after the clock's start.
+        const std::string keying = readText(snaps / "keying.tsv");
+        const std::string last = keying.substr(keying.rfind('\n', keying.size() - 2) + 1);
+        EXPECT_GT(std::stoll(last), 360000000LL) << last;
+    }
+}
+
+// A headless run that cannot write its snapshots did not do what it was asked: it says so
+// and ends with a non-zero status before running anything.
+TEST_F(TrelvikRun, AnUnwritableSnapshotFolderIsAFailedRun) {
+    stationFile("VGA");
+    fs::path scriptFile = root / "script.txt";
+    std::ofstream(scriptFile) << "snap menu\nkey Alt+X\n";
+    RunResult r =
+        runBinary({"--frontend", "headless", "--clock", "2026-12-24T12:04:00", "--script",
+                   scriptFile.string(), "--snap-dir", (station / "SETUP.PAR" / "snaps").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "") << "the program did not start";
 }
 
 TEST_F(TrelvikRun, TheStationsConfFileSetsOptionsAndTheCommandLineWins) {

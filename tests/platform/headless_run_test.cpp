@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/pc.h"
 #include "platform/program_exit.h"
 #include "platform/render.h"
+#include "tests/support/temporary_files.h"
 
 namespace trelvik {
 namespace {
@@ -196,6 +199,51 @@ TEST_F(HeadlessRun, RealClockWithoutKeyingWritesNoKeyingFile) {
     EXPECT_GE(clock.steadyMicros() - started, 5000) << "the wait took real time";
     EXPECT_TRUE(fs::exists(dir_ / "final.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "keying.tsv"));
+}
+
+// A long run keeps no edges in memory: they go to the file in blocks as they come, across a
+// line made again (as after a restart), and the file appears whole at the end.
+TEST_F(HeadlessRun, KeyingEdgesAreWrittenAsTheyComeAndNotKept) {
+    SimulatedClock clock(START);
+    HeadlessFrontEnd frontEnd({}, dir_.string(), &clock);
+    frontEnd.keepKeyingEdges(false);
+    constexpr int EDGES = 20000;
+    {
+        Pc pc(clock, frontEnd);
+        for (int i = 0; i < EDGES; ++i) {
+            if (i == EDGES / 2) pc.setKeyingLine(COM1_ADDRESS, nullptr);  // writes one 0 more
+            auto* line = dynamic_cast<RecordingKeyingLine*>(&pc.keyingLine(COM1_ADDRESS));
+            ASSERT_NE(line, nullptr);
+            line->write(i % 2 == 0 ? 3 : 0);
+            clock.waitMicros(1000);
+            ASSERT_TRUE(line->edges().empty());
+        }
+        const std::vector<std::string> pending = test::temporaryFilesIn(dir_);
+        ASSERT_EQ(pending.size(), 1u) << "the file is being written";
+        EXPECT_GT(fs::file_size(dir_ / pending[0]), 100000u) << "blocks went out meanwhile";
+        EXPECT_FALSE(fs::exists(dir_ / "keying.tsv"));
+        pc.forceKeyUp();
+        frontEnd.finish(pc.screen);
+    }
+    EXPECT_FALSE(frontEnd.outputFailed());
+    const std::string tsv = read("keying.tsv");
+    EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), EDGES + 1);
+    EXPECT_TRUE(tsv.starts_with("0\t3\n1000\t0\n"));
+    EXPECT_NE(tsv.find("\n9999000\t0\n10000000\t0\n10000000\t3\n"), std::string::npos)
+        << "the old line's last edge, the one written when it was replaced, then the new line";
+    EXPECT_TRUE(tsv.ends_with("\n19999000\t0\n"));
+    EXPECT_EQ(test::temporaryFilesIn(dir_), std::vector<std::string>{});
+}
+
+TEST_F(HeadlessRun, SnapshotsThatCannotBeWrittenAreAFailedRun) {
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "a-file") << "x";
+    SimulatedClock clock(START);
+    HeadlessFrontEnd frontEnd({}, (dir_ / "a-file" / "snaps").string(), &clock);
+    Pc pc(clock, frontEnd);
+    EXPECT_FALSE(frontEnd.outputFailed());
+    frontEnd.finish(pc.screen);
+    EXPECT_TRUE(frontEnd.outputFailed());
 }
 
 }  // namespace

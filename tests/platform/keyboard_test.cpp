@@ -87,6 +87,19 @@ TEST(Keyboard, ReadKeyServesQueueInOrderThenEmpty) {
     EXPECT_EQ(keyboard.readKey(), "");
 }
 
+TEST(Keyboard, PeekKeyShowsWhatReadKeyWouldTakeAndLeavesIt) {
+    Keyboard keyboard;
+    EXPECT_EQ(keyboard.peekKey(), "");
+    keyboard.defineKeyTrap(21, 8, 45);
+    keyboard.keyTrapStop(21);
+    keyboard.push(named("Alt+X"));
+    keyboard.push(named("l"));
+    EXPECT_EQ(keyboard.peekKey(), "l") << "a stopped trap's key is not the reader's";
+    EXPECT_EQ(keyboard.peekKey(), "l");
+    EXPECT_EQ(keyboard.readKey(), "l");
+    EXPECT_EQ(keyboard.peekKey(), "");
+}
+
 // The program's own traps: Ctrl+T and Ctrl+R only with a lock on, Alt+X in every state.
 void defineTraps(Keyboard& keyboard, std::vector<int>& fired) {
     const int flags[] = {36, 68, 100};

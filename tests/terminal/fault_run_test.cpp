@@ -102,3 +102,34 @@ TEST(FaultRun, KeyingDeviceGoneMidTransmissionIsShownAndTheRunGoesOn) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(FaultRun, AKeyingLineThatCannotBeOpenedIsToldInFullFromTheStartAndLoggedOnce) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nwait 3\nsnap question\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                      "until 12:05:10\nsnap first\nuntil 12:10:10\nsnap second\n");
+    const std::string reason = "cannot open /nonexistent: No such file or directory";
+    scenario.pc().setKeyingLine(COM1_ADDRESS, std::make_unique<UnavailableKeyingLine>(reason));
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    const std::string shown = "KEYING LINE: " + reason + " - not keyed";
+    for (const char* snap : {"question", "first", "second"}) {
+        EXPECT_EQ(scenario.snapText(snap, 24, 1, 80),
+                  " " + shown + std::string(79 - shown.size(), ' '))
+            << snap;
+    }
+    // Once, in the log's own style, before the first period that claims a transmission.
+    const std::string log = scenario.logText();
+    const std::string note = "               NOT KEYED         @12:04:0";
+    const std::size_t at = log.find(note);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(note, at + 1), std::string::npos) << log;
+    EXPECT_NE(log.find(reason + "\r\n12:05:00 p1  T EF2GH AB1CD\r\n"), std::string::npos) << log;
+    EXPECT_EQ(
+        log.rfind("-----------------24-12-2026-Trelvik v4.4 -------------------\r\n" + note, 0), 0u)
+        << log;
+}
+
+}  // namespace
+}  // namespace trelvik
