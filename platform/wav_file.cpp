@@ -3,7 +3,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/files.h"
 
@@ -75,6 +77,24 @@ int writeWav16(const std::filesystem::path& path, std::span<const float> samples
     return writeFileAtomically(path, wav16Bytes(samples, sampleRate));
 }
 
+namespace {
+// libsndfile reads a file cut short as far as it goes, and says so only in its log: the data
+// chunk's stated size is followed by "(should be N)" with the smaller size the file holds.
+bool dataCutShort(SNDFILE* sound) {
+    std::string log(16384, '\0');
+    sf_command(sound, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    const std::size_t at = log.find("\ndata : ");
+    if (at == std::string::npos) return false;
+    const std::size_t end = log.find('\n', at + 1);
+    const std::string line = log.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+    const std::size_t should = line.find("(should be ");
+    if (should == std::string::npos) return false;
+    const long long stated = std::atoll(line.c_str() + 7);
+    const long long held = std::atoll(line.c_str() + should + 11);
+    return held < stated;
+}
+}  // namespace
+
 bool readWav(const std::filesystem::path& path, WavContents& contents, std::string& problem) {
     SF_INFO info{};
     SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
@@ -86,6 +106,11 @@ bool readWav(const std::filesystem::path& path, WavContents& contents, std::stri
     if ((type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX) || info.channels < 1) {
         sf_close(sound);
         problem = path.string() + ": not a WAV file";
+        return false;
+    }
+    if (dataCutShort(sound)) {
+        sf_close(sound);
+        problem = path.string() + ": ends before its stated length";
         return false;
     }
     const int sub = info.format & SF_FORMAT_SUBMASK;

@@ -167,7 +167,8 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
                 last = k;
             }
         }
-        if (first <= last) s = {first, last};
+        // Kept only when it is a ping's worth: noise at the edge can leave a single value.
+        if (first <= last && last - first + 1 >= shortest) s = {first, last};
         float peak = 0.0f;
         for (std::size_t k = s.first; k <= s.last; ++k) peak = std::max(peak, relative[k]);
         Ping ping;

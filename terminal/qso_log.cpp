@@ -31,13 +31,20 @@ void tabTo14(std::string& text) {
 void appendLog(Console& console, TerminalRecords& terminal, bool header, const std::string& text,
                ErrorHandler& errors) {
     header = header || !terminal.logHeaderWritten;
-    const std::string lines = (header ? logHeaderLine(console.dateString()) : "") + text;
+    // Lines that claim transmissions the line never keyed come after the note that says so.
+    const bool keyingNote = !terminal.keyingProblem.empty() && !terminal.keyingProblemLogged;
+    const std::string lines =
+        (header ? logHeaderLine(console.dateString()) : "") +
+        (keyingNote ? logKeyingProblemLine(terminal.keyingProblemTime, terminal.keyingProblem)
+                    : "") +
+        text;
     const int error = appendToFile(resolveFile(QSO_LOG_FILE), lines);
     if (error != 0) {
         errors.handleRunTimeError(error);
         return;
     }
     if (header) terminal.logHeaderWritten = true;
+    if (keyingNote) terminal.keyingProblemLogged = true;
 }
 
 // The Alt+X traps stay stopped while a log line is written, also when the write fails.
@@ -100,6 +107,10 @@ std::string logStallLine(long keyingStalls) {
     std::string line;
     tabTo14(line);
     return line + "! keying stalls:" + numberText(keyingStalls) + LINE_END;
+}
+
+std::string logKeyingProblemLine(const std::string& timeString, const std::string& problem) {
+    return "               NOT KEYED         @" + timeString + " " + problem + LINE_END;
 }
 
 void countReceivedBurst(QsoLogCounters& counters, std::size_t length, std::int16_t msSpeedLpm) {
