@@ -2,10 +2,9 @@
 // program's own error handler: the operator's message, the old file as it was, and the
 // program ending or going on as the handler decides.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>

@@ -2,9 +2,8 @@
 // A station folder of its own (the current directory while a test runs), a PC on the simulated
 // clock at 2026-12-24 12:04:00 UT, a console and the terminal's records.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,8 +38,8 @@ class StationFolder {
     StationFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               ("trelvik-terminal-" + std::string(info->test_suite_name()) + "-" + info->name() +
-                "-" + std::to_string(::getpid()));
+               ("trelvik-terminal-" + std::to_string(::getpid()) + "-" +
+                std::string(info->test_suite_name()) + "-" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         previous_ = std::filesystem::current_path();
