@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "propagation/angles.h"
+#include "setup/locator_coordinates.h"
 
 namespace trelvik {
 
@@ -41,9 +42,6 @@ std::string upperCased(std::string_view text) {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool isLetter(char c) {
-    return c >= 'A' && c <= 'Z';
-}
 
 // The six characters the coordinate step reads; a short locator counts the centre for what
 // it lacks, so no entry reads past its end.
@@ -69,13 +67,9 @@ LocatorVerdict validateLocator(LocatorState& locator, const StationParameters& s
         locator.locatorInvalid = 1;
         return LocatorVerdict::RejectedWithBeep;
     }
-    for (std::size_t i = 0; i < 6; ++i) {
-        const bool digitPlace = (i == 2 || i == 3);
-        const bool ok = digitPlace ? isDigit(candidate[i]) : isLetter(candidate[i]);
-        if (!ok) {
-            locator.locatorInvalid = 1;
-            return LocatorVerdict::RejectedWithBeep;
-        }
+    if (!isLocatorInUse(candidate)) {
+        locator.locatorInvalid = 1;
+        return LocatorVerdict::RejectedWithBeep;
     }
     return LocatorVerdict::Accepted;
 }
@@ -84,7 +78,8 @@ std::string neighbourLocator(const StationParameters& station) {
     std::string own = station.myLocator;
     if (own.size() < 6) return own;
     own.resize(6);
-    own[5] = static_cast<char>(own[5] == 'Z' ? own[5] - 1 : own[5] + 1);
+    // Down from the last sub-square letter in use, so the neighbour is a locator too.
+    own[5] = static_cast<char>(own[5] >= 'X' ? own[5] - 1 : own[5] + 1);
     return own;
 }
 

@@ -22,7 +22,7 @@ enum class LocatorVerdict {
 LocatorVerdict validateLocator(LocatorState& locator, const StationParameters& station,
                                std::string& candidate);
 
-// The own locator with its sixth character moved by one: KP20ME gives KP20MF, KP20MZ KP20MY.
+// The own locator with its sixth character moved by one: KP20ME gives KP20MF, KP20MX KP20MW.
 std::string neighbourLocator(const StationParameters& station);
 
 struct ResolvedLocator {

@@ -15,4 +15,11 @@ void locatorToCoordinates(std::string_view locator, float& longitudeDeg, float& 
     latitudeDeg = static_cast<float>((c[2] - 65) * 10 - 90 + (c[4] - 48) + (c[6] - 64.5) / 24);
 }
 
+bool isLocatorInUse(std::string_view locator) {
+    auto within = [](char c, char first, char last) { return c >= first && c <= last; };
+    return locator.size() == 6 && within(locator[0], 'A', 'R') && within(locator[1], 'A', 'R') &&
+           within(locator[2], '0', '9') && within(locator[3], '0', '9') &&
+           within(locator[4], 'A', 'X') && within(locator[5], 'A', 'X');
+}
+
 }  // namespace trelvik

@@ -9,4 +9,9 @@ namespace trelvik {
 // are used, and a shorter text counts its missing characters as blanks.
 void locatorToCoordinates(std::string_view locator, float& longitudeDeg, float& latitudeDeg);
 
+// Six upper-case characters of a locator that exists: field letters "A" to "R", two digits,
+// sub-square letters "A" to "X". Past those the coordinates leave the Earth and the path
+// figures overflow their fields.
+bool isLocatorInUse(std::string_view locator);
+
 }  // namespace trelvik

@@ -103,7 +103,7 @@ std::string upperCase(std::string_view text) {
 
 void applyLocator(SetupConsole& console, StationParameters& station, std::string_view typed) {
     const std::string locator = upperCase(typed);
-    if (locator.size() != 6) {
+    if (!isLocatorInUse(locator)) {
         console.beep();
         station.myLocator = FALLBACK_LOCATOR;
         console.printAt(11, 18, station.myLocator);

@@ -117,7 +117,7 @@ void startSetupProgram(SetupConsole& console, SetupProgramState& state,
     if (readStationParametersForSetup(state.station, environment.dir) != 0) {
         unrecoverableSetupError(console);
     }
-    state.usSReportChoice = "N";  // whatever the file's first line says
+    state.usSReportChoice = state.station.usSReports == 1 ? "Y" : "N";
     drawSetupScreen(console, state);
     console.locate(19, 3);
     console.mouseShow();

@@ -22,13 +22,15 @@ enum class LineRead { TRELVIK, SETUP_PROGRAM };
 
 int parseLines(std::string_view text, StationParameters& s, LineRead form) {
     ItemReader in(text);
-    float unused = 0.0f;
+    float sReportValue = 0.0f;
     float portValue = 0.0f;
     int e = 0;
     if (form == LineRead::TRELVIK) {
         if ((e = in.readInteger(s.usSReports))) return e;
     } else {
-        if ((e = in.readSingle(unused))) return e;
+        if ((e = in.readSingle(sReportValue))) return e;
+        // Read back as trelvik takes it, so saving other changes keeps a US station's setting.
+        s.usSReports = std::nearbyint(sReportValue) == 1.0f ? 1 : 0;
     }
     if ((e = in.readString(s.myLocator))) return e;
     if ((e = in.readSingle(s.longitudeDeg))) return e;
@@ -152,7 +154,6 @@ int readStationParametersForSetup(StationParameters& station, const std::filesys
         StationParameters read = setupDefaults();
         error = parseLines(contents, read, LineRead::SETUP_PROGRAM);
         if (error == 0) {
-            read.usSReports = 0;  // the setup program always starts with "N"
             station = read;
             return 0;
         }

@@ -45,8 +45,8 @@ struct SkedEditorStationFields {
 int readSkedEditorStationFields(SkedEditorStationFields& fields,
                                 const std::filesystem::path& dir = ".");
 
-// The setup program's read: line 1 and line 10 taken as floats, line 1 not used (usSReports
-// stays 0). A missing or short file gives the setup program's defaults for every value and
+// The setup program's read: line 1 and line 10 taken as floats, usSReports 1 when line 1 is
+// 1, else 0. A missing or short file gives the setup program's defaults for every value and
 // returns 0; any other failure returns its classic error number with the defaults in station.
 int readStationParametersForSetup(StationParameters& station,
                                   const std::filesystem::path& dir = ".");

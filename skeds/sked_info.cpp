@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "setup/locator_coordinates.h"
+
 namespace trelvik {
 
 namespace {
@@ -17,19 +19,10 @@ char upper(char c) {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool isLetter(char c) {
-    return c >= 'A' && c <= 'Z';
-}
 
 std::string upperCase(std::string text) {
     for (char& c : text) c = upper(c);
     return text;
-}
-
-bool validLocator(const std::string& candidate) {
-    return candidate.size() == 6 && isLetter(candidate[0]) && isLetter(candidate[1]) &&
-           isDigit(candidate[2]) && isDigit(candidate[3]) && isLetter(candidate[4]) &&
-           isLetter(candidate[5]);
 }
 
 struct Word {
@@ -109,7 +102,7 @@ std::optional<std::string> extractPartnerLocator(const std::string& info) {
         }
     }
     for (const std::string& candidate : candidates) {
-        if (validLocator(candidate)) return candidate;
+        if (isLocatorInUse(candidate)) return candidate;
     }
     return std::nullopt;
 }

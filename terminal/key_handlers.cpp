@@ -250,6 +250,7 @@ void OperatingTerminal::changeBackground(int step) {
 
 void OperatingTerminal::pollOperatorInput() {
     showKeyingProblem();
+    showClock(false);
     if (vga_) {
         console_.pollMouseVga();
     } else {

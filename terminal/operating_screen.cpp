@@ -200,6 +200,7 @@ void OperatingTerminal::showOperatingValues() {
     showPhaseLabel();
     printAt(1, 40, fitted(state_.partnerCall, 28), 14);
     printAt(1, 69, "UT", 7);
+    showClock(true);
     if (!run_.skedStartTime.empty() || !run_.qrtTime.empty()) {
         printAt(9, 2, "Sked time ", 7);
         printAt(9, 12, run_.skedStartTime + "-" + run_.qrtTime + " UT", 7);
@@ -210,7 +211,8 @@ void OperatingTerminal::showOperatingValues() {
     if (state_.skedIsSsb != 0) {
         printAt(8, 11, " SSB     ", 7);
     } else {
-        printAt(8, 10, numberText(static_cast<long>(station_.msSpeedLpm)), 7);
+        // Up to "LPM" at column 17, so a shorter speed clears a longer one.
+        printAt(8, 10, fitted(numberText(static_cast<long>(station_.msSpeedLpm)), 7), 7);
     }
     showReport();
     const std::string& locator =
@@ -218,6 +220,14 @@ void OperatingTerminal::showOperatingValues() {
     printAt(11, 27, fitted(locator, 7), 7);
     showPathValues();
     highlightKeyLabel();
+    console_.setColour(7, textBackground());
+}
+
+void OperatingTerminal::showClock(bool force) {
+    const std::string time = console_.timeString();
+    if (!force && time == clockShown_) return;
+    clockShown_ = time;
+    printAt(1, 72, time, 7);
     console_.setColour(7, textBackground());
 }
 

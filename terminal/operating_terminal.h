@@ -58,6 +58,8 @@ class OperatingTerminal : public KeyerService {
     void drawStarField();
     void printAt(int row, int column, const std::string& text, int colour);
     void showKeyingProblem();
+    // The UT time after the "UT" label, redrawn when the second changes (always when forced).
+    void showClock(bool force);
     void showPhasePrompt();
     void applyBackgroundColour();
     // The background index text is printed on: on VGA palette entry 0, which carries the
@@ -118,6 +120,7 @@ class OperatingTerminal : public KeyerService {
     float lastBarFraction_ = -1.0f;
     std::string lastRefreshTime_;
     std::string lastSecondShown_;
+    std::string clockShown_;
     bool keyingProblemShown_ = false;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
 };

@@ -121,6 +121,7 @@ void OperatingTerminal::askStartQuestion() {
         }
         std::string answer;
         while (answer.empty()) {
+            showClock(false);
             startQuestionCounter_ += records_.timing.idDotLoops;
             if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
                 console_.beep();
@@ -182,8 +183,8 @@ void OperatingTerminal::selectFirstMessage() {
 
 OperatingTerminal::Next OperatingTerminal::waitingLoop() {
     loop_ = Loop::WAITING;
-    // A first start without a sked time does not hold: the next boundary of the receive
-    // phase starts the contact. A pause ("P") waits for F8 or the sked start.
+    // A first start without a sked time stands by until the next period boundary (or F8):
+    // nothing has started before it. A pause ("P") waits for F8 or the sked start.
     const bool firstStart = state_.phase == PHASE_WAITING;
     showPhaseLabel();
     for (;;) {
@@ -191,11 +192,13 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
         if (!run_.skedStartTime.empty()) state_.alarmTime = alarmTimeFor(run_.skedStartTime);
         pollOperatorInput();
         serviceEntries();
-        if (firstStart && run_.skedStartTime.empty()) {
-            if (state_.iStart != "Y") {
-                state_.periodNumber = 1;
-                state_.periodStartTimer = console_.timer();
-            }
+        if (firstStart && run_.skedStartTime.empty() && state_.manualMode == 0 &&
+            isPeriodBoundary(clockCodeOf(time, state_.periodCode), state_.periodCode)) {
+            if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
+            // The receive period sees the same boundary and transmits at once, as after a
+            // sked start.
+            state_.periodNumber = 1;
+            state_.periodStartTimer = console_.timer();
             return Next::RECEIVE;
         }
         if (f8Request_) {

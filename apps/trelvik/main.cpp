@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/sdl_keying_audio.h"
 #include "platform/select/front_end_choice.h"
+#include "platform/station_config.h"
 
 namespace trelvik {
 namespace {
@@ -67,12 +68,16 @@ Ending runUntilTheEnd(Pc& pc, std::string& failure) {
 int trelvikMain(int argc, char** argv) {
     PlatformOptions options;
     std::string error;
-    if (!parsePlatformOptions(argc, argv, options, error)) {
+    // The working folder is the station folder: its trelvik.conf comes before the command line.
+    if (!parseStartOptions(argc, argv, ".", options, error)) {
         std::cerr << "trelvik: " << error << "\n";
         return 2;
     }
     if (options.help) {
-        std::cout << platformOptionsHelp("trelvik");
+        std::cout
+            << platformOptionsHelp("trelvik")
+            << "Every option but --help may also stand in trelvik.conf in the station folder,\n"
+               "one a line without its dashes (name = value); the command line wins.\n";
         return 0;
     }
     installKeyLineSignalHandlers();

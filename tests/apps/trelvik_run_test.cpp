@@ -221,4 +221,23 @@ TEST_F(TrelvikRun, HelpPrintsTheOptions) {
     EXPECT_EQ(runBinary({"--no-such-option"}).exitCode, 2);
 }
 
+TEST_F(TrelvikRun, TheStationsConfFileSetsOptionsAndTheCommandLineWins) {
+    stationFile("VGA");
+    fs::path scriptFile = root / "script.txt";
+    std::ofstream(scriptFile) << "snap menu\nkey Alt+X\n";
+    std::ofstream(station / "trelvik.conf")
+        << "# this station\nfrontend = headless\nclock 2026-12-24T12:04:00\nscript = "
+        << scriptFile.string() << "\nsnap-dir = " << (root / "unused").string() << "\n";
+    RunResult r = runBinary({"--snap-dir", snaps.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(closingLine(r.out)) << r.out;
+    expectMenuTexts(snapshot("menu"));
+    EXPECT_FALSE(fs::exists(root / "unused"));
+
+    std::ofstream(station / "trelvik.conf") << "frontend = headless\ncolour = red\n";
+    fs::remove_all(snaps);
+    EXPECT_EQ(runBinary({"--snap-dir", snaps.string()}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(snaps / "final.txt")) << "a bad file starts nothing";
+}
+
 }  // namespace

@@ -28,7 +28,15 @@ TEST(ValidateLocator, EntriesAcceptedCompletedOrRejected) {
         {"JOA0MM", LocatorVerdict::RejectedWithBeep, "JOA0MM"},
         {"JO20M1", LocatorVerdict::RejectedWithBeep, "JO20M1"},
         {"kp20me", LocatorVerdict::RejectedSilently, "KP20ME"},  // the own locator
-        {"ZZ99ZZ", LocatorVerdict::Accepted, "ZZ99ZZ"},          // the check allows A to Z
+        // Field letters stop at R and sub-square letters at X: past them is no place.
+        {"RR99XX", LocatorVerdict::Accepted, "RR99XX"},
+        {"AA00AA", LocatorVerdict::Accepted, "AA00AA"},
+        {"zz99zz", LocatorVerdict::RejectedWithBeep, "ZZ99ZZ"},
+        {"SO20MM", LocatorVerdict::RejectedWithBeep, "SO20MM"},
+        {"JS20MM", LocatorVerdict::RejectedWithBeep, "JS20MM"},
+        {"JO20YM", LocatorVerdict::RejectedWithBeep, "JO20YM"},
+        {"JO20MY", LocatorVerdict::RejectedWithBeep, "JO20MY"},
+        {"JO20@M", LocatorVerdict::RejectedWithBeep, "JO20@M"},
         {"", LocatorVerdict::RejectedWithBeep, ""},
     };
     for (const Case& c : cases) {
@@ -65,6 +73,12 @@ TEST(ResolveEnteredLocator, EmptyEntriesTakeTheDefaultOrTheNeighbour) {
     EXPECT_TRUE(r.beep);
 
     EXPECT_EQ(neighbourLocator(stationAt("KP20MZ")), "KP20MY");
+    // The last sub-square letter in use has its neighbour below, so an empty entry still
+    // gives a locator the check takes.
+    EXPECT_EQ(neighbourLocator(stationAt("KP20MX")), "KP20MW");
+    r = resolveEnteredLocator(state, stationAt("KP20MX"), "", false);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(r.locator, "KP20MW");
 }
 
 TEST(DefaultLocatorForCall, PrefixTable) {

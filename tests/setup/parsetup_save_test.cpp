@@ -84,6 +84,20 @@ TEST_F(ParsetupTest, LocatorIsSavedInUpperCaseWithItsCoordinates) {
     }
 }
 
+TEST_F(ParsetupTest, ChangingAnotherItemKeepsTheUsSReportOfTheFile) {
+    for (const std::int16_t usSReports : {1, 0}) {
+        SCOPED_TRACE(usSReports);
+        StationParameters station = setupDefaults();
+        station.usSReports = usSReports;
+        writeStationFile(stationFileText(station));
+        const std::string back = "key Down\nkey Down\nkey Down\nkey Down\nkey Down\n";
+        run(enterItem(6) + "type oh2ab\nkey Enter\n" + back + SAVE_AND_CLOSE);
+        const std::string file = stationFile();
+        EXPECT_EQ(file.substr(0, 5), usSReports == 1 ? " 1 \r\n" : " 0 \r\n");
+        EXPECT_NE(file.find("\r\nOH2AB\r\n"), std::string::npos) << file;
+    }
+}
+
 TEST_F(ParsetupTest, SpeedIndexIsMeasuredOnTheClockAlsoAcrossMidnight) {
     struct Case {
         std::string start;

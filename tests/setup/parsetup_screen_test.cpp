@@ -39,16 +39,19 @@ TEST_F(ParsetupTest, WithoutAFileEveryDefaultIsShownWithSaveHighlighted) {
     EXPECT_EQ(stationFile(), "");  // nothing is written before "Save settings and exit"
 }
 
-TEST_F(ParsetupTest, AFileIsShownButItsUsSReportLineIsNot) {
-    StationParameters station = setupDefaults();
-    station.usSReports = 1;
-    station.myCall = "OH2XX";
-    station.frequencyMhz = 432;
-    writeStationFile(stationFileText(station));
-    run("");
-    EXPECT_EQ(textAt(9, 63, 2), "N ");
-    EXPECT_EQ(textAt(13, 14, 6), "OH2XX ");
-    EXPECT_EQ(textAt(11, 61, 8), " 432 MHz");
+TEST_F(ParsetupTest, AFileIsShownWithItsUsSReportChoice) {
+    for (const std::int16_t usSReports : {1, 0}) {
+        SCOPED_TRACE(usSReports);
+        StationParameters station = setupDefaults();
+        station.usSReports = usSReports;
+        station.myCall = "OH2XX";
+        station.frequencyMhz = 432;
+        writeStationFile(stationFileText(station));
+        run("");
+        EXPECT_EQ(textAt(9, 63, 2), usSReports == 1 ? "Y " : "N ");
+        EXPECT_EQ(textAt(13, 14, 6), "OH2XX ");
+        EXPECT_EQ(textAt(11, 61, 8), " 432 MHz");
+    }
 }
 
 TEST_F(ParsetupTest, SelectionStopsAtTheEdgesOfTheTwoColumns) {
@@ -162,6 +165,10 @@ TEST_F(ParsetupTest, LocatorOfSixCharactersIsTakenOtherwiseJo12ab) {
         {"type JO12\nkey Enter\n", "JO12AB ", 1},
         {"type kp20le\n", "KP20LE ", 0},
         {"key Enter\n", "JO12AB ", 1},
+        {"type zz99zz\n", "JO12AB ", 1},  // six characters, but no place on Earth
+        {"type JO20MY\n", "JO12AB ", 1},
+        {"type J020MM\n", "JO12AB ", 1},
+        {"type rr99xx\n", "RR99XX ", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

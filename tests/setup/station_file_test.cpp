@@ -365,15 +365,21 @@ TEST_F(StationFolder, SetupProgramStartsFromDefaultsWithoutAUsableFile) {
     }
 }
 
-TEST_F(StationFolder, SetupProgramReadsTheFileButNotTheFirstLine) {
-    std::string text = withLine(1, " 1 ");
-    text = text.substr(0, text.find("NOCALL")) + "OH5XX" + text.substr(text.find("NOCALL") + 6);
-    writeRaw("SETUP.PAR", text);
-    StationParameters s;
-    EXPECT_EQ(readStationParametersForSetup(s, dir), 0);
-    EXPECT_EQ(s.usSReports, 0);
-    EXPECT_EQ(s.myCall, "OH5XX");
-    EXPECT_EQ(s.speedIndex, 21.6f);
+TEST_F(StationFolder, SetupProgramReadsTheFileWithItsUsSReportLine) {
+    // Line 1 is taken as trelvik takes it: only 1 means S-reports.
+    const std::pair<const char*, std::int16_t> cases[] = {
+        {" 1 ", 1}, {" 0 ", 0}, {" 2 ", 0}, {" 1.2 ", 1}, {"-1 ", 0},
+    };
+    for (const auto& [line, usSReports] : cases) {
+        std::string text = withLine(1, line);
+        text = text.substr(0, text.find("NOCALL")) + "OH5XX" + text.substr(text.find("NOCALL") + 6);
+        writeRaw("SETUP.PAR", text);
+        StationParameters s;
+        EXPECT_EQ(readStationParametersForSetup(s, dir), 0) << line;
+        EXPECT_EQ(s.usSReports, usSReports) << line;
+        EXPECT_EQ(s.myCall, "OH5XX");
+        EXPECT_EQ(s.speedIndex, 21.6f);
+    }
 }
 
 TEST_F(StationFolder, SkedEditorReadsTheOwnLocatorAndCall) {

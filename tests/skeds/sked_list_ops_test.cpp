@@ -93,6 +93,8 @@ TEST(SkedInfo, PartnerLocator) {
         {"KP20L", ""},
         {"", ""},
         {"12345678", ""},
+        {"ZZ99ZZ 4*17EL", ""},        // letters past R and X are no locator
+        {"zz99zz kp20le", "KP20LE"},  // so the next candidate is taken
     };
     for (const auto& [info, locator] : cases) {
         const auto found = extractPartnerLocator(info);

@@ -24,6 +24,24 @@ TEST(EntriesScenario, SpeedEntry) {
     EXPECT_EQ(scenario.snapText("slow", 8, 42, 64), std::string(23, ' '));
 }
 
+TEST(EntriesScenario, ShorterSpeedClearsTheLongerOneAtTheNextRefresh) {
+    // The refresh of second 05 redraws the speed: nothing of the old value may stay.
+    const struct {
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {"type 30\nkey Enter\n", " 40    LPM"},
+        {"type 999\nkey Enter\n", " 999   LPM"},
+        {"type 1200\n", " 1200  LPM"},
+    };
+    for (const auto& c : cases) {
+        Scenario scenario("2026-12-24T12:04:00",
+                          CONTACT + "key F9\n" + c.keys + "until 12:04:06\nsnap refreshed\n");
+        scenario.run();
+        EXPECT_EQ(scenario.snapText("refreshed", 8, 10, 19), c.shown) << c.keys;
+    }
+}
+
 TEST(EntriesScenario, RegionOneReportTakesTwoKeys) {
     Scenario scenario("2026-12-24T12:04:00",
                       CONTACT + "key F2\nkey 2\nkey Enter\nuntil 12:05:30\n");
@@ -128,6 +146,21 @@ TEST(EntriesScenario, TimeEntryCancelledByEnter) {
     EXPECT_EQ(scenario.records.timeEntry.timeEntryActive, 0);
     EXPECT_EQ(scenario.snapText("cancelled", 7, 42, 58), std::string(17, ' '));
     EXPECT_LT(scenario.clock().utcMicros() / 1000000 % 86400, 12 * 3600 + 9 * 60);
+}
+
+TEST(EntriesScenario, LocatorEntryRefusesLettersPastTheGrid) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      CONTACT + "key F10\ntype zz99zz\nsnap refused\ntype jo43xn\nsnap taken\n");
+    scenario.run();
+    // Refused: the entry starts again, empty, and the path figures are not touched.
+    EXPECT_EQ(scenario.snapText("refused", 8, 42, 62), "Set locator:  _      ");
+    // A number too wide for its field would be printed with a "%" in front.
+    for (const std::string& line : scenario.snapLines("refused")) {
+        EXPECT_EQ(line.find(",%"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" %"), std::string::npos) << line;
+    }
+    EXPECT_EQ(scenario.propagation.path.partnerLocator, "JO43XN");
+    EXPECT_EQ(scenario.snapText("taken", 8, 42, 64), std::string(23, ' '));
 }
 
 TEST(EntriesScenario, ChoicesThatNeedAPartnerBeepAndChangeNothing) {

@@ -146,3 +146,32 @@ TEST(ScreenScenario, AVanishedKeyingLineIsReportedOnceAndTheRunGoesOn) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(ScreenScenario, TheUtClockRunsInEveryPhaseOnBothDisplays) {
+    // Each snapshot is taken half a second into its second, the clock drawn for it.
+    const std::string script =
+        "key Enter\nuntil 12:04:03\nwait 0.5\nsnap question\nkey Y\nuntil 12:04:09\nwait 0.5\n"
+        "snap idle\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:04:21\nwait 0.5\nsnap waiting\n"
+        "until 12:05:17\nwait 0.5\nsnap transmit\nuntil 12:08:44\nwait 0.5\nsnap receive\n";
+    const struct {
+        const char* snap;
+        const char* shown;
+    } cases[] = {
+        {"question", "UT 12:04:03"}, {"idle", "UT 12:04:09"},    {"waiting", "UT 12:04:21"},
+        {"transmit", "UT 12:05:17"}, {"receive", "UT 12:08:44"},
+    };
+    for (const char* display : {"VGA", "CGA"}) {
+        Scenario scenario("2026-12-24T12:04:00", script);
+        scenario.station.displayType = display;
+        scenario.run();
+        for (const auto& c : cases) {
+            EXPECT_EQ(scenario.snapText(c.snap, 1, 69, 79), c.shown) << display << " " << c.snap;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trelvik

@@ -81,6 +81,29 @@ TEST(SequencerScenario, WithoutASkedTheFirstBoundaryStartsEitherWay) {
     }
 }
 
+TEST(SequencerScenario, WithoutASkedTheFirstWaitShowsStandbyUntilTheBoundary) {
+    for (const char* answer : {"Y", "N"}) {
+        Scenario scenario("2026-12-24T12:04:00",
+                          std::string("key Enter\nkey ") + answer +
+                              "\nkey F1\ntype EF2GH\nkey Enter\nwait 1\nsnap chosen\n"
+                              "until 12:04:59\nsnap before\nuntil 12:05:10\nsnap started\n");
+        scenario.run();
+        EXPECT_EQ(scenario.snapText("chosen", 1, 2, 20), "STBY, waiting start") << answer;
+        EXPECT_EQ(scenario.snapText("before", 1, 2, 20), "STBY, waiting start") << answer;
+        EXPECT_EQ(scenario.snapText("started", 1, 2, 20), "XMIT PERIOD        ") << answer;
+        EXPECT_NEAR(firstKeyDown(scenario), 12 * 3600 + 5 * 60 + 0.017, 0.003) << answer;
+    }
+}
+
+TEST(SequencerScenario, F8EndsTheFirstWaitAtOnce) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:04:20\n"
+                      "key F8\nwait 1\nsnap started\n");
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("started", 1, 2, 20), "XMIT PERIOD        ");
+    EXPECT_NEAR(firstKeyDown(scenario), 12 * 3600 + 4 * 60 + 20.017, 0.01);
+}
+
 TEST(SequencerScenario, SequencerOffSwitchesOnlyWithF8) {
     // Right, Enter: the sequencer OFF; Left, Enter: accept.
     Scenario scenario("2026-12-24T12:04:00",
