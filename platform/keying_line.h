@@ -71,11 +71,15 @@ class RecordingKeyingLine : public KeyingLine {
     int last_ = 0;
 };
 
-// A serial port: DTR and RTS through TIOCMSET in one call, HUPCL so the lines drop if the
-// process dies. Opening sets both lines low at once.
+class KeyLineGuard;
+
+// A serial port: DTR and RTS through TIOCMSET in one call. The port is this program's alone
+// (a port in use throws, naming the holder); opening sets both lines low at once; a guard
+// process lowers them if the program dies (kill -9 included); a port that is not the console
+// gets HUPCL and is left at speed B0, so that opening it again raises nothing.
 class SerialKeyingLine : public KeyingLine {
   public:
-    // Throws std::runtime_error naming the device when it cannot be opened.
+    // Throws std::runtime_error naming the device when it cannot be opened or is in use.
     explicit SerialKeyingLine(const std::string& device);
     ~SerialKeyingLine() override;
     SerialKeyingLine(const SerialKeyingLine&) = delete;
@@ -90,6 +94,7 @@ class SerialKeyingLine : public KeyingLine {
   private:
     void fail(int error);  // records the first failure, closes the line
     int fd_ = -1;
+    std::unique_ptr<KeyLineGuard> guard_;
     int last_ = 0;
     std::string device_;
     std::string failure_;

@@ -173,8 +173,7 @@ void OperatingTerminal::onF8() {
 
 [[noreturn]] void OperatingTerminal::restart() {
     keyer_.forceKeyUp();
-    writeEndOfRunLog(console_, records_, station_.msLogOn, context_.errors,
-                     EndOfRunKind::RESTARTED);
+    writeEndOfRunLog(console_, records_, station_.msLogOn, errors_, EndOfRunKind::RESTARTED);
     state_.skedInfoLine.clear();
     state_.partnerCall.clear();
     state_.iStart.clear();

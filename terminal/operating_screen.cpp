@@ -99,6 +99,23 @@ void OperatingTerminal::drawOperatingScreen() {
     console_.setColour(7, textBackground());
 }
 
+void OperatingTerminal::redrawWholeScreen() {
+    applyBackgroundColour();
+    console_.setColour(7, textBackground());
+    console_.clearScreen();
+    lastBarFraction_ = -1.0f;
+    drawOperatingScreen();
+    showOperatingValues();
+    showPhasePrompt();
+    showReceivedLines();
+}
+
+void OperatingTerminal::redrawAfterError() {
+    if (!errors_.screenTaken) return;
+    errors_.screenTaken = false;
+    redrawWholeScreen();
+}
+
 void OperatingTerminal::drawVgaFrame() {
     Screen& s = pc_.screen;
     s.line(0, 14, 640, 14, 7);

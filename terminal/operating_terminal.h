@@ -8,6 +8,7 @@
 
 #include "terminal/morse_keyer.h"
 #include "terminal/run_terminal.h"
+#include "terminal/screen_taking_errors.h"
 
 namespace trelvik {
 
@@ -67,6 +68,10 @@ class OperatingTerminal : public KeyerService {
     void showClock(bool force);
     void showPhasePrompt();
     void applyBackgroundColour();
+    // The whole screen again: layout, values, phase prompt and received lines.
+    void redrawWholeScreen();
+    // After a step that may have shown an error message and gone on.
+    void redrawAfterError();
     // The background index text is printed on: on VGA palette entry 0, which carries the
     // operator's background colour, so a change recolours the whole screen at once.
     int textBackground() const;
@@ -122,6 +127,7 @@ class OperatingTerminal : public KeyerService {
     TerminalRunValues& run_;
     PropagationState& propagation_;
     MorseKeyer keyer_;
+    ScreenTakingErrors errors_;
 
     Loop loop_ = Loop::START_QUESTION;
     bool vga_ = true;

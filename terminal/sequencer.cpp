@@ -358,7 +358,8 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
                 f8Request_ = false;
                 keyer_.forceKeyUp();
                 takeKeyingStalls();
-                writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
+                writePeriodLog(console_, records_, station_.msLogOn, errors_);
+                redrawAfterError();
                 return Next::RECEIVE;
             }
             if (keyer_.sendMsTextCharacter(character)) {
@@ -397,7 +398,8 @@ OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
     keyer_.finishChain();
     keyer_.forceKeyUp();
     takeKeyingStalls();
-    writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
+    writePeriodLog(console_, records_, station_.msLogOn, errors_);
+    redrawAfterError();
     if (state_.iStart != "Y") countPeriod(state_.periodNumber);
     state_.lastSentText.clear();
     state_.receivedText.clear();
