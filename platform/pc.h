@@ -10,6 +10,7 @@
 
 #include "platform/audio_input.h"
 #include "platform/audio_keying_line.h"
+#include "platform/audio_playback.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/front_end.h"
@@ -17,6 +18,7 @@
 #include "platform/keying_line.h"
 #include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/rig.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
@@ -52,6 +54,12 @@ class Pc {
     // Opens audioInput as the options say, a sound input through opener (a WAV file is read on
     // this PC's clock from now on). False with the reason when it cannot be opened.
     bool openAudioInput(AudioInputOpener opener, std::string& problem);
+    // The sound output of slowed playback, opened on first use through audioPlaybackOpener (set
+    // by programs with a window or terminal); without one a RecordingPlayback that sounds nowhere
+    // (headless runs). Null, with the reason in problem, when the opener fails.
+    using AudioPlaybackOpener = std::unique_ptr<AudioPlayback> (*)(std::string& problem);
+    AudioPlaybackOpener audioPlaybackOpener = nullptr;
+    AudioPlayback* audioPlayback(std::string& problem);
 
     // Pump the front end, present the screen when due, dispatch traps.
     void service();
@@ -69,8 +77,13 @@ class Pc {
     void setKeyingLine(int portAddress, std::unique_ptr<KeyingLine> line);
     // Why the line behind portAddress cannot key ("" when it can or was never opened).
     std::string keyingLineProblem(int portAddress) const;
-    // Writes 0 to every opened line.
+    // Writes 0 to every opened line and takes the rig's PTT off.
     void forceKeyUp();
+
+    // The rig of --rig (made on first use; no rig control without it). Headless runs on the
+    // simulated clock record its PTT requests in ptt.tsv of the snapshot folder.
+    Rig& rig();
+    void setRig(std::unique_ptr<Rig> rig);
 
     // Whether the machine model byte is that of an XT; on Linux, always AT.
     int machineModelByte() const { return 0xFC; }
@@ -83,6 +96,9 @@ class Pc {
     std::unique_ptr<KeyingLine> com1_;
     std::unique_ptr<KeyingLine> com2_;
     std::unique_ptr<KeyingLine> otherPort_;
+    std::unique_ptr<AudioPlayback> playback_;
+    std::string playbackProblem_;
+    std::unique_ptr<Rig> rig_;  // last, so it is gone before the lines it follows
 };
 
 }  // namespace trelvik

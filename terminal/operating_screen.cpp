@@ -9,6 +9,7 @@
 #include "shell/console.h"
 #include "terminal/keying_problem.h"
 #include "terminal/operating_terminal.h"
+#include "terminal/rig_display.h"
 
 namespace trelvik {
 
@@ -99,6 +100,23 @@ void OperatingTerminal::drawOperatingScreen() {
     console_.setColour(7, textBackground());
 }
 
+void OperatingTerminal::redrawWholeScreen() {
+    applyBackgroundColour();
+    console_.setColour(7, textBackground());
+    console_.clearScreen();
+    lastBarFraction_ = -1.0f;
+    drawOperatingScreen();
+    showOperatingValues();
+    showPhasePrompt();
+    showReceivedLines();
+}
+
+void OperatingTerminal::redrawAfterError() {
+    if (!errors_.screenTaken) return;
+    errors_.screenTaken = false;
+    redrawWholeScreen();
+}
+
 void OperatingTerminal::drawVgaFrame() {
     Screen& s = pc_.screen;
     s.line(0, 14, 640, 14, 7);
@@ -153,7 +171,8 @@ void OperatingTerminal::drawStarField() {
 }
 
 void OperatingTerminal::showBanner() {
-    std::string banner = BANNER + clockCheckText(pc_.clock);
+    shownRig_ = pc_.rig().reading();
+    std::string banner = BANNER + bannerFreeText(pc_.clock, shownRig_);
     banner.resize(BANNER_LENGTH, ' ');
     if (records_.bannerRevealed) {
         printAt(25, 2, banner, 7);

@@ -4,10 +4,15 @@
 // the terminal; its records live in TerminalRecords.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/rig.h"
+#include "receive/period_listener.h"
 #include "terminal/morse_keyer.h"
+#include "terminal/ping_window.h"
 #include "terminal/run_terminal.h"
+#include "terminal/screen_taking_errors.h"
 
 namespace trelvik {
 
@@ -63,10 +68,16 @@ class OperatingTerminal : public KeyerService {
     // The warning about a keying line that keys nothing, when it is first seen and, with
     // again, whenever the screen is drawn and at each transmit period.
     void showKeyingProblem(bool again);
+    // rig_display.cpp: the rig's frequency and mode in the banner, its one problem message.
+    void showRigState();
     // The UT time after the "UT" label, redrawn when the second changes (always when forced).
     void showClock(bool force);
     void showPhasePrompt();
     void applyBackgroundColour();
+    // The whole screen again: layout, values, phase prompt and received lines.
+    void redrawWholeScreen();
+    // After a step that may have shown an error message and gone on.
+    void redrawAfterError();
     // The background index text is printed on: on VGA palette entry 0, which carries the
     // operator's background colour, so a change recolours the whole screen at once.
     int textBackground() const;
@@ -113,6 +124,25 @@ class OperatingTerminal : public KeyerService {
     void changeBackground(int step);
     bool partnerKnown() const;
 
+    // receive_period.cpp: the receiver's audio in the own receive periods
+    void beginListening();
+    void serviceListening();
+    void endListening();
+    void showPingSummary();
+    double secondsToPeriodEnd();
+    // The receive loop's key for the ping window; returns what the loop itself should act on.
+    std::string pingWindowKey(const std::string& key);
+    // ping_window.cpp
+    void openPingWindow();
+    void closePingWindow();
+    void drawPingWindow();
+    void drawPingList();
+    void drawSpectrogramStrip();
+    void choosePing(int index);
+    void pingWindowClick(int row, int column);
+    void playChosen(bool rekeyed);
+    void copyChosenToReceived();
+
     TerminalContext& context_;
     Console& console_;
     Pc& pc_;
@@ -122,6 +152,7 @@ class OperatingTerminal : public KeyerService {
     TerminalRunValues& run_;
     PropagationState& propagation_;
     MorseKeyer keyer_;
+    ScreenTakingErrors errors_;
 
     Loop loop_ = Loop::START_QUESTION;
     bool vga_ = true;
@@ -135,9 +166,13 @@ class OperatingTerminal : public KeyerService {
     std::string lastSecondShown_;
     std::string clockShown_;
     bool keyingProblemShown_ = false;
+    bool rigProblemShown_ = false;
+    RigReading shownRig_;
     bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
     long stallsAtPeriodStart_ = 0;
-    float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
+    float waitMinutes_ = 200.0f;                // from the last full refresh of the path summary
+    std::unique_ptr<PeriodListener> listener_;  // with --receive-audio or --receive-wav
+    PingWindow pingWindow_;
 };
 
 }  // namespace trelvik

@@ -43,7 +43,11 @@ void OperatingTerminal::partnerLocatorForPath() {
 void OperatingTerminal::lightRefresh() {
     if (!state_.partnerCall.empty() || state_.partnerLocatorKnown != 0) {
         partnerLocatorForPath();
-        evaluateNow(propagation_, station_, pc_.clock, context_.errors);
+        evaluateNow(propagation_, station_, pc_.clock, errors_);
+    }
+    if (errors_.screenTaken) {
+        redrawAfterError();
+        return;
     }
     showOperatingValues();
 }
@@ -51,7 +55,7 @@ void OperatingTerminal::lightRefresh() {
 void OperatingTerminal::refreshPathSummary() {
     printAt(1, 1, "COMPUTING!", 12);
     partnerLocatorForPath();
-    evaluateNow(propagation_, station_, pc_.clock, context_.errors);
+    evaluateNow(propagation_, station_, pc_.clock, errors_);
     computeBothLevels(propagation_, station_);
     propagation_.day.showerAreaKm2 =
         computeCommonArea(propagation_.path.qrbKm, propagation_.trailHeightKm);
@@ -59,6 +63,10 @@ void OperatingTerminal::refreshPathSummary() {
         computeCommonArea(propagation_.path.qrbKm, fixedTrailHeight(station_.frequencyMhz));
     waitMinutes_ = computeWaitingTime(propagation_, station_);
     printAt(1, 1, std::string(10, ' '), 7);
+    if (errors_.screenTaken) {
+        redrawAfterError();
+        return;
+    }
     drawOperatingScreen();
     showOperatingValues();
 }

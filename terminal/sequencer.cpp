@@ -13,6 +13,7 @@
 #include "terminal/morse_table.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/period_clock.h"
+#include "terminal/ptt_hold.h"
 #include "terminal/qso_log.h"
 
 namespace trelvik {
@@ -47,6 +48,7 @@ void countPeriod(std::int16_t& periodNumber) {
                 break;
             case Next::RECEIVE:
                 next = receivePeriod();
+                endListening();
                 break;
             case Next::TRANSMIT_NEW:
             case Next::TRANSMIT_NO_ID:
@@ -280,11 +282,16 @@ void OperatingTerminal::refreshOnSecond(const std::string& time, bool alsoSecond
 OperatingTerminal::Next OperatingTerminal::receivePeriod() {
     loop_ = Loop::RECEIVE;
     keyer_.forceKeyUp();
+    // A run that transmits first begins with its first own period.
+    if (state_.iStart != "Y") {
+        notePeriodStart(records_.contact, console_.dateString(), console_.timeString());
+    }
     state_.phase = PHASE_RECEIVE;
     showPhaseLabel();
     lightRefresh();
     clearProgressBar();
     showMessageLine();
+    beginListening();
     updateClockCode();
     if (isPeriodBoundary(state_.clockCode, state_.periodCode) && state_.manualMode == 0) {
         return Next::TRANSMIT_NEW;
@@ -297,12 +304,18 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
     for (;;) {
         pollOperatorInput();
         serviceEntries();
+        serviceListening();
+        // Entries and the sked editor need the rows the ping window covers.
+        if (pingWindow_.open &&
+            (entryActive(false) || skedEditorRequest_ || receivedEntryRequest_)) {
+            closePingWindow();
+        }
         if (f8Request_) {
             f8Request_ = false;
             return Next::TRANSMIT_KEEP;
         }
         std::string key;
-        if (!entryActive(true)) key = upper(console_.readKey());
+        if (!entryActive(true)) key = pingWindowKey(upper(console_.readKey()));
         if (key == "B") return Next::TRANSMIT_NO_ID;
         if (key == "P") return Next::WAIT;
         if (timeEntryRequest_ || key == std::string("\0I", 2)) openTimeEntry();
@@ -311,7 +324,7 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
             receivedEntryRequest_ = false;
             if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
         }
-        refreshOnSecond(console_.timeString(), true);
+        if (!pingWindow_.open) refreshOnSecond(console_.timeString(), true);
         updateClockCode();
         if (isPeriodBoundary(state_.clockCode, state_.periodCode) && state_.manualMode == 0) {
             return Next::TRANSMIT_NEW;
@@ -339,6 +352,9 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     clearProgressBar();
 
     stallsAtPeriodStart_ = keyer_.stalls();
+    notePeriodStart(records_.contact, console_.dateString(), state_.lastTxTime);
+    noteOwnPeriod(records_.contact, state_, run_, station_, pc_.rig().reading());
+    const PttHold ptt(pc_.rig());  // off again however the period ends
     keyer_.startPulse();
     if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
     // Only "E" is taken here; any other key waits for the message loop's own read.
@@ -358,7 +374,8 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
                 f8Request_ = false;
                 keyer_.forceKeyUp();
                 takeKeyingStalls();
-                writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
+                writePeriodLog(console_, records_, station_.msLogOn, errors_);
+                redrawAfterError();
                 return Next::RECEIVE;
             }
             if (keyer_.sendMsTextCharacter(character)) {
@@ -397,7 +414,8 @@ OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
     keyer_.finishChain();
     keyer_.forceKeyUp();
     takeKeyingStalls();
-    writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
+    writePeriodLog(console_, records_, station_.msLogOn, errors_);
+    redrawAfterError();
     if (state_.iStart != "Y") countPeriod(state_.periodNumber);
     state_.lastSentText.clear();
     state_.receivedText.clear();
@@ -445,7 +463,8 @@ void OperatingTerminal::updateClockCode() {
 }
 
 void OperatingTerminal::drawProgressBar() {
-    if (!vga_) return;
+    // The ping window covers the bar; it is drawn whole again when the window closes.
+    if (!vga_ || pingWindow_.open) return;
     const float timer = console_.timer();
     float start = state_.periodStartTimer;
     if (timer < start) start -= 86400.0f;

@@ -14,6 +14,7 @@
 #include "platform/replacement_file.h"
 #include "platform/sdl_audio_input.h"
 #include "platform/sdl_keying_audio.h"
+#include "platform/sdl_playback.h"
 #include "platform/select/front_end_choice.h"
 #include "platform/station_config.h"
 
@@ -82,6 +83,10 @@ int trelvikMain(int argc, char** argv) {
                "one a line without its dashes (name = value); the command line wins.\n";
         return 0;
     }
+    if (const std::string problem = rigOptionsProblem(options.rig); !problem.empty()) {
+        std::cerr << "trelvik: " << problem << "\n";
+        return 2;
+    }
     installKeyLineSignalHandlers();
     FrontEndChoice choice = makeFrontEnd(options);
     if (!choice.frontEnd || !choice.clock) {
@@ -92,8 +97,9 @@ int trelvikMain(int argc, char** argv) {
     removeStaleTemporaryFiles(".");
     Pc pc(*choice.clock, *choice.frontEnd, options);
     pc.audioOutputOpener = &openSdlKeyingAudio;  // --keying audio
+    // A headless run sounds nowhere: its playback is kept, not heard.
+    if (choice.frontEnd->name() != "headless") pc.audioPlaybackOpener = &openSdlPlayback;
     if (std::string problem; !pc.openAudioInput(&openSdlAudioInput, problem)) {
-        choice.frontEnd->finish(pc.screen);
         std::cerr << "trelvik: " << problem << "\n";
         return 2;
     }

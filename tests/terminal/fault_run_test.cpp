@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/keying_line.h"
+#include "shell/run_time_errors.h"
 #include "tests/terminal/scenario_fixture.h"
 
 namespace trelvik {
@@ -129,6 +130,59 @@ TEST(FaultRun, AKeyingLineThatCannotBeOpenedIsToldInFullFromTheStartAndLoggedOnc
     EXPECT_EQ(
         log.rfind("-----------------24-12-2026-Trelvik v4.4 -------------------\r\n" + note, 0), 0u)
         << log;
+}
+
+}  // namespace
+}  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+// The program's handler; the disk is well again once its message is up, so that the
+// snapshots after it can be written.
+class DiskFullOnce : public ErrorHandler {
+  public:
+    explicit DiskFullOnce(Console& console) : handler_(console) {}
+    void handleRunTimeError(int errorNumber) override {
+        injectWriteFailure(0);
+        handler_.missingFileKind = missingFileKind;
+        handler_.handleRunTimeError(errorNumber);
+    }
+
+  private:
+    RunTimeErrorHandler handler_;
+};
+
+TEST(FaultRun, AfterDiskFullTheWholeOperatingScreenComesBack) {
+    // The log of the first period meets the full disk at 12:07:3x; Space goes on.
+    const std::string contact = TWO_TRANSMISSIONS_UNSEEN;
+    const std::string script = contact.substr(0, contact.find("until 12:13:00")) +
+                               "until 12:07:40\nsnap message\nkey Space\nwait 1\nsnap back\n";
+    for (const char* display : {"VGA", "CGA"}) {
+        Scenario scenario("2026-12-24T12:03:50", script);
+        scenario.station.displayType = display;
+        DiskFullOnce errors(scenario.console());
+        scenario.errorHandler = &errors;
+        injectWriteFailure(ENOSPC);
+        const RunEnd end = scenario.run();
+        injectWriteFailure(0);
+        EXPECT_EQ(end, RunEnd::END_OF_RUN) << display;
+        EXPECT_EQ(scenario.snapText("message", 1, 1, 11), " Disk full!") << display;
+        const struct {
+            int row;
+            int first;
+            const char* text;
+        } shown[] = {
+            {1, 2, "RECEIVE PERIOD"}, {3, 2, "Message: EF2GH AB1CD"},
+            {7, 2, "Running @"},      {11, 2, "PATH and SHOWER DATA to:"},
+            {20, 2, " F1    F2"},     {21, 2, "CALLS CALLS"},
+            {25, 40, "Alt+X B P"},
+        };
+        for (const auto& s : shown) {
+            const int last = s.first + static_cast<int>(std::string(s.text).size()) - 1;
+            EXPECT_EQ(scenario.snapText("back", s.row, s.first, last), s.text) << display;
+        }
+    }
 }
 
 }  // namespace
