@@ -56,9 +56,9 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
             value = arg.substr(equals + 1);
             hasValue = true;
         }
-        static const char* const WITH_VALUE[] = {"--frontend", "--com1",     "--com2",
-                                                 "--script",   "--snap-dir", "--clock",
-                                                 "--drive-a",  "--drive-b",  "--keying"};
+        static const char* const WITH_VALUE[] = {
+            "--frontend", "--com1",    "--com2",    "--script", "--snap-dir",
+            "--clock",    "--drive-a", "--drive-b", "--keying", "--make-station"};
         bool known = false;
         for (const char* name : WITH_VALUE) known = known || flag == name;
         if (!known) {
@@ -101,6 +101,8 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
             parsed.driveA = value;
         } else if (flag == "--drive-b") {
             parsed.driveB = value;
+        } else if (flag == "--make-station") {
+            parsed.makeStation = value;
         } else if (flag == "--keying") {
             if (!parseKeying(value, parsed.keying)) {
                 error = "option --keying: \"" + value +
@@ -114,18 +116,25 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
 }
 
 std::string platformOptionsHelp(const std::string& program) {
-    return "Usage: " + program +
-           " [options]\n"
-           "  --frontend sdl|tty|headless  how the screen is shown (default: a window when a\n"
-           "                               display is there, else the terminal)\n"
-           "  --com1 DEVICE                serial device of COM1 (default /dev/ttyS0)\n"
-           "  --com2 DEVICE                serial device of COM2 (default /dev/ttyS1)\n"
-           "  --keying serial,audio[:HZ]   key the serial line and/or an audio tone (1000 Hz)\n"
-           "  --script FILE                headless: the input script\n"
-           "  --snap-dir DIR               headless: where snapshots go (default .)\n"
-           "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"
-           "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n"
-           "  --help                       this text\n";
+    std::string text =
+        "Usage: " + program +
+        " [options]\n"
+        "  --frontend sdl|tty|headless  how the screen is shown (default: a window when a\n"
+        "                               display is there, else the terminal)\n"
+        "  --com1 DEVICE                serial device of COM1 (default /dev/ttyS0)\n"
+        "  --com2 DEVICE                serial device of COM2 (default /dev/ttyS1)\n"
+        "  --keying serial,audio[:HZ]   key the serial line and/or an audio tone (1000 Hz)\n"
+        "  --script FILE                headless: the input script\n"
+        "  --snap-dir DIR               headless: where snapshots go (default .)\n"
+        "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"
+        "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n"
+        "  --help                       this text\n";
+    if (program == "trelvik") {
+        text +=
+            "  --make-station DIR           make the station folder DIR from the program's data\n"
+            "                               files (the station's own files are kept) and end\n";
+    }
+    return text;
 }
 
 }  // namespace trelvik

@@ -20,6 +20,7 @@ struct PlatformOptions {
     std::string driveB;
     std::vector<std::string> keying = {"serial"};  // --keying serial,audio[:HZ]
     bool help = false;
+    std::string makeStation;  // --make-station DIR: trelvik makes the station folder and ends
 };
 
 // Parses argv; on a bad flag returns false with a message naming it.
