@@ -27,6 +27,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> SHOWER_P
 }};
 
 constexpr char END_MARK = 26;  // Ctrl+Z
+// A year of counts is a few kilobytes.
+constexpr std::size_t MEASURED_FILE_LIMIT = std::size_t{4} << 20;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -73,7 +75,7 @@ bool readMeasuredDataFile(const std::filesystem::path& dataDirectory, std::strin
     if (!folder) return false;
     const auto file = findFile(*folder, name);
     if (!file) return false;
-    return readWholeFile(*file, contents) == 0;
+    return readTextFile(*file, contents, MEASURED_FILE_LIMIT) == 0;
 }
 
 bool MeasuredValueReader::atEnd() const {

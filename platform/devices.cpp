@@ -145,16 +145,8 @@ int Shell::run(const std::vector<std::string>& argv) {
 std::string Shell::copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     // Through a temporary file and a rename: a copy that fails half-way (a full disk) leaves
     // an older copy whole.
-    const std::filesystem::path temporary = to.string() + ".tmp";
-    std::error_code ec;
-    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (!ec) std::filesystem::rename(temporary, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return ec.message();
-    }
+    std::string reason;
+    if (copyFileAtomically(from, to, &reason) != 0) return reason;
     return {};
 }
 

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
+#include "platform/replacement_file.h"
 #include "platform/run_time_error.h"
 
 namespace trelvik {
@@ -57,37 +60,48 @@ std::optional<std::filesystem::path> matchPath(const std::filesystem::path& dir,
     return relative;
 }
 
-// A file marked read-only is neither replaced nor added to, even for a user the system lets
-// through (root): a write-protected disk stopped everyone. 0, or the classic number.
-int readOnlyError(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return 0;  // a new file: its folder decides
-    if (S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return ERR_PERMISSION_DENIED;
-    }
-    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
-        return ERR_PERMISSION_DENIED;
-    }
-    return 0;
-}
-
 // A file being created is missing only when its folder is.
 int createError(int errnoValue) {
     return errnoValue == ENOENT ? ERR_PATH_NOT_FOUND : classicErrorForErrno(errnoValue);
 }
 
-int writeAll(int fd, std::string_view contents) {
-    if (injectedWriteErrno() != 0) return injectedWriteErrno();
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t MB = std::size_t{1} << 20;
+    if (bytes >= MB && bytes % MB == 0) return std::to_string(bytes / MB) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Why what is at path cannot be a file to read, or "" for a plain file.
+std::string notAFileReason(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    return "it is a device or a pipe, not a file";
+}
+
+int readFailure(int classic, std::string reason, std::string* why) {
+    if (why != nullptr) *why = std::move(reason);
+    return classic;
+}
+
+// Opens a file to read without blocking; -1 with the classic number and reason otherwise.
+int openPlainFile(const std::filesystem::path& path, int& classic, std::string* why) {
+    // Without O_NONBLOCK a FIFO would hold the open until someone writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        classic = readFailure(classicErrorForErrno(error), std::strerror(error), why);
+        return -1;
     }
-    return 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        classic = readFailure(ERR_INPUT_PAST_END, notAFileReason(info.st_mode), why);
+        return -1;
+    }
+    classic = 0;
+    return fd;
 }
 
 }  // namespace
@@ -113,14 +127,17 @@ std::filesystem::path resolveFile(std::string_view name) {
     return match ? *match : std::filesystem::path(std::string(name));
 }
 
-int readWholeFile(const std::filesystem::path& path, std::string& contents) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return classicErrorForErrno(errno);
+int readWholeFile(const std::filesystem::path& path, std::string& contents, std::size_t maxBytes,
+                  std::string* why) {
+    int classic = 0;
+    const int fd = openPlainFile(path, classic, why);
+    if (fd < 0) return classic;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         ::close(fd);
-        return ERR_PATH_FILE_ACCESS;
+        return readFailure(ERR_INPUT_PAST_END, "it is larger than " + sizeText(maxBytes), why);
     }
+    // A file that grows while it is read (or claims no size, as /proc does) is bounded too.
     std::string text;
     char buffer[65536];
     for (;;) {
@@ -129,9 +146,13 @@ int readWholeFile(const std::filesystem::path& path, std::string& contents) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            return classicErrorForErrno(error);
+            return readFailure(classicErrorForErrno(error), std::strerror(error), why);
         }
         if (n == 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            return readFailure(ERR_INPUT_PAST_END, "it is larger than " + sizeText(maxBytes), why);
+        }
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -139,39 +160,80 @@ int readWholeFile(const std::filesystem::path& path, std::string& contents) {
     return 0;
 }
 
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
+    return text;
+}
+
+int readTextFile(const std::filesystem::path& path, std::string& text, std::size_t maxBytes,
+                 std::string* why) {
+    std::string contents;
+    const int error = readWholeFile(path, contents, maxBytes, why);
+    if (error != 0) return error;
+    if (contents.starts_with(BYTE_ORDER_MARK)) contents.erase(0, BYTE_ORDER_MARK.size());
+    text = std::move(contents);
+    return 0;
+}
+
 int writeFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-    if (const int refused = readOnlyError(path); refused != 0) return refused;
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return createError(errno);
-    int error = writeAll(fd, contents);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return classicErrorForErrno(error);
+    ReplacementFile file(path);
+    file.write(contents);
+    return file.commit();
+}
+
+int copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                       std::string* why) {
+    int classic = 0;
+    const int source = openPlainFile(from, classic, why);
+    if (source < 0) return classic;
+    ReplacementFile file(to);
+    file.copyFrom(source);
+    ::close(source);
+    const int error = file.commit();
+    if (error != 0 && why != nullptr) *why = file.reason();
+    return error;
+}
+
+int writeRefusal(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;  // a new file: its folder decides
+    if (!S_ISREG(info.st_mode)) return ERR_PERMISSION_DENIED;
+    // A file marked read-only is neither replaced nor added to, even for a user the system
+    // lets through (root): a write-protected disk stopped everyone.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ERR_PERMISSION_DENIED;
+    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
+        return ERR_PERMISSION_DENIED;
     }
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    return 0;
+}
+
+int writeAllBytes(int fd, std::string_view contents) {
+    if (injectedWriteErrno() != 0) return injectedWriteErrno();
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
     }
     return 0;
 }
 
 int appendToFile(const std::filesystem::path& path, std::string_view contents) {
-    if (const int refused = readOnlyError(path); refused != 0) return refused;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (const int refused = writeRefusal(path); refused != 0) return refused;
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return createError(errno);
     struct stat before {};
-    const bool sized = ::fstat(fd, &before) == 0;
-    int error = writeAll(fd, contents);
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+        ::close(fd);
+        return ERR_PERMISSION_DENIED;  // swapped for a device or a pipe after the check
+    }
+    int error = writeAllBytes(fd, contents);
     // What did not fit is taken back whole, so a full disk never leaves half a line.
-    if (error != 0 && sized && ::ftruncate(fd, before.st_size) != 0) {
+    if (error != 0 && ::ftruncate(fd, before.st_size) != 0) {
         // the part written stays; the error is reported either way
     }
     if (::close(fd) != 0 && error == 0) error = errno;

@@ -31,6 +31,8 @@ class FrontEnd {
     virtual bool graphicsAvailable() const { return true; }
     // The program is ending (any reason).
     virtual void finish(const Screen&) {}
+    // After finish(): whether output the run was asked for (snapshots) could not be written.
+    virtual bool outputFailed() const { return false; }
 };
 
 }  // namespace trelvik

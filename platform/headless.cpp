@@ -219,7 +219,10 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptStep> steps, std::string snapDir,
                                    SimulatedClock* clock)
-    : steps_(std::move(steps)), snapDir_(std::move(snapDir)), clock_(clock) {}
+    : keyingFile_(joinPath(snapDir, "keying.tsv")),
+      steps_(std::move(steps)),
+      snapDir_(std::move(snapDir)),
+      clock_(clock) {}
 
 void HeadlessFrontEnd::idle(Pc& pc) {
     SimulatedClock* simulated =
@@ -288,12 +291,16 @@ void HeadlessFrontEnd::idle(Pc& pc) {
                 continue;
         }
     }
-    // The script has ended: the program is ended as by Alt+X.
-    if (!endRequested_ || pc.keyboard.empty()) {
+    // The script has ended: the program is ended as by Alt+X. A screen where Alt+X does not
+    // act (the sked editor) reads it as a key it ignores; then the key's trap is served
+    // directly, so the run still ends through the program's own end of run.
+    KeyEvent altX;
+    keyEventForName("Alt+X", false, false, altX);
+    if (!endRequested_) {
         endRequested_ = true;
-        KeyEvent altX;
-        keyEventForName("Alt+X", false, false, altX);
-        pc.keyboard.push(std::move(altX));
+        pc.keyboard.push(altX);
+    } else if (pc.keyboard.empty() && !pc.keyboard.serveTrapOf(altX)) {
+        pc.keyboard.push(altX);
     }
     if (++turnsAfterEnd_ > TURNS_AFTER_END) {
         std::fprintf(stderr, "headless: the program did not end after the script; ending it\n");
@@ -301,50 +308,38 @@ void HeadlessFrontEnd::idle(Pc& pc) {
     }
 }
 
+void HeadlessFrontEnd::cannotWrite(const std::string& path) const {
+    std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
+    outputFailed_ = true;
+}
+
 void HeadlessFrontEnd::snap(const Screen& screen, const std::string& name) const {
     std::error_code ec;
     std::filesystem::create_directories(snapDir_, ec);
     const std::string textPath = joinPath(snapDir_, name + ".txt");
     const std::string pngPath = joinPath(snapDir_, name + ".png");
-    if (writeFileAtomically(textPath, textSnapshot(screen)) != 0) {
-        std::fprintf(stderr, "headless: cannot write %s\n", textPath.c_str());
-    }
-    if (!writePng(pngPath, renderScreen(screen))) {
-        std::fprintf(stderr, "headless: cannot write %s\n", pngPath.c_str());
-    }
+    if (writeFileAtomically(textPath, textSnapshot(screen)) != 0) cannotWrite(textPath);
+    if (!writePng(pngPath, renderScreen(screen))) cannotWrite(pngPath);
 }
 
-void HeadlessFrontEnd::recordKeying(const RecordingKeyingLine* line) {
+void HeadlessFrontEnd::recordKeying(RecordingKeyingLine* line) {
     if (keyingLine_ != nullptr && keyingLine_ != line) forgetKeying(keyingLine_);
     keyingLine_ = line;
-    keyingUsed_ = keyingUsed_ || line != nullptr;
+    if (line == nullptr) return;
+    keyingFile_.start();
+    line->sendTo(&keyingFile_, keepKeyingEdges_);
 }
 
-void HeadlessFrontEnd::forgetKeying(const RecordingKeyingLine* line) {
+void HeadlessFrontEnd::forgetKeying(RecordingKeyingLine* line) {
     if (line == nullptr || line != keyingLine_) return;
-    keptEdges_.insert(keptEdges_.end(), line->edges().begin(), line->edges().end());
+    line->sendTo(nullptr, true);
     keyingLine_ = nullptr;
-}
-
-std::vector<KeyingEdge> HeadlessFrontEnd::keyingEdges() const {
-    std::vector<KeyingEdge> edges = keptEdges_;
-    if (keyingLine_ != nullptr) {
-        edges.insert(edges.end(), keyingLine_->edges().begin(), keyingLine_->edges().end());
-    }
-    return edges;
 }
 
 void HeadlessFrontEnd::finish(const Screen& screen) {
     snap(screen, "final");
-    if (!keyingUsed_) return;
-    std::string text;
-    for (const KeyingEdge& edge : keyingEdges()) {
-        text += std::to_string(edge.micros) + '\t' + std::to_string(edge.value) + '\n';
-    }
-    const std::string path = joinPath(snapDir_, "keying.tsv");
-    if (writeFileAtomically(path, text) != 0) {
-        std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
-    }
+    if (!keyingFile_.started()) return;  // no keying line was made
+    if (!keyingFile_.finish()) cannotWrite(keyingFile_.path());
 }
 
 }  // namespace trelvik

@@ -18,6 +18,7 @@
 
 #include "platform/front_end.h"
 #include "platform/keying_line.h"
+#include "platform/keying_tsv_file.h"
 
 namespace trelvik {
 
@@ -51,16 +52,24 @@ class HeadlessFrontEnd : public FrontEnd {
 
     void snap(const Screen& screen, const std::string& name) const;
 
-    // The recording keying line whose edges finish() writes as keying.tsv (set by Pc).
-    // forgetKeying() keeps a copy of its edges when the line goes away before the end.
-    void recordKeying(const RecordingKeyingLine* line);
-    void forgetKeying(const RecordingKeyingLine* line);
+    // The recording keying line whose edges go to keying.tsv as they come (set by Pc);
+    // forgetKeying() when the line goes away before the end.
+    void recordKeying(RecordingKeyingLine* line);
+    void forgetKeying(RecordingKeyingLine* line);
+    // Whether recorded lines also keep their edges in memory (tests read them there); a
+    // run of the program keeps none, so its memory stays flat however long it runs.
+    void keepKeyingEdges(bool keep) { keepKeyingEdges_ = keep; }
+    // Whether a snapshot or keying.tsv could not be written: the run did not do all it was
+    // asked to.
+    bool outputFailed() const override { return outputFailed_; }
 
   private:
-    std::vector<KeyingEdge> keyingEdges() const;
-    const RecordingKeyingLine* keyingLine_ = nullptr;
-    std::vector<KeyingEdge> keptEdges_;
-    bool keyingUsed_ = false;
+    void cannotWrite(const std::string& path) const;
+
+    KeyingTsvFile keyingFile_;
+    RecordingKeyingLine* keyingLine_ = nullptr;
+    bool keepKeyingEdges_ = true;
+    mutable bool outputFailed_ = false;
     bool waitOnSteady_ = false;  // wait counts program time, until the time of day
     int clickTurns_ = 0;
     long turnsAfterEnd_ = 0;

@@ -29,16 +29,25 @@ void Keyboard::push(KeyEvent event) {
     queue_.push_back(std::move(event));
 }
 
-std::string Keyboard::readKey() {
+std::deque<KeyEvent>::const_iterator Keyboard::firstReadable() const {
     // Keys that belong to a trap that is on or stopped are the trap's, not the reader's.
-    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-        const int trap = trapFor(*it);
-        if (trap != 0 && traps_[trap].state != TrapState::OFF) continue;
-        std::string code = std::move(it->code);
-        queue_.erase(it);
-        return code;
-    }
-    return {};
+    return std::find_if(queue_.begin(), queue_.end(), [this](const KeyEvent& event) {
+        const int trap = trapFor(event);
+        return trap == 0 || traps_[trap].state == TrapState::OFF;
+    });
+}
+
+std::string Keyboard::readKey() {
+    const auto it = firstReadable();
+    if (it == queue_.end()) return {};
+    std::string code = it->code;
+    queue_.erase(it);
+    return code;
+}
+
+std::string Keyboard::peekKey() const {
+    const auto it = firstReadable();
+    return it == queue_.end() ? std::string() : it->code;
 }
 
 void Keyboard::flush() {
@@ -94,13 +103,24 @@ int Keyboard::trapFor(const KeyEvent& event) const {
     return 0;
 }
 
+namespace {
+
+// Marks a handler as running for as long as it runs, also when it throws.
+struct HandlerRunning {
+    explicit HandlerRunning(bool& flag) : flag_(flag) { flag_ = true; }
+    ~HandlerRunning() { flag_ = false; }
+    HandlerRunning(const HandlerRunning&) = delete;
+    HandlerRunning& operator=(const HandlerRunning&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+}  // namespace
+
 void Keyboard::dispatchTraps() {
     if (dispatching_) return;  // a handler's own steps do not re-enter it
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{dispatching_};
-    dispatching_ = true;
+    const HandlerRunning running(dispatching_);
     for (;;) {
         auto it = std::find_if(queue_.begin(), queue_.end(), [this](const KeyEvent& event) {
             const int trap = trapFor(event);
@@ -115,6 +135,15 @@ void Keyboard::dispatchTraps() {
             handler();
         }
     }
+}
+
+bool Keyboard::serveTrapOf(const KeyEvent& event) {
+    const int trap = trapFor(event);
+    if (trap == 0 || !traps_[trap].handler || dispatching_) return false;
+    const HandlerRunning running(dispatching_);
+    std::function<void()> handler = traps_[trap].handler;
+    handler();
+    return true;
 }
 
 namespace {

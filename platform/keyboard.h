@@ -35,6 +35,8 @@ class Keyboard {
     bool empty() const { return queue_.empty(); }
     // Returns "" when nothing waits. Trapped keys never reach it (see dispatchTraps).
     std::string readKey();
+    // What readKey would return, left in the queue.
+    std::string peekKey() const;
     void flush();
 
     // Traps 1..10 are F1..F10 (any flags); 15..24 match flags and scan code exactly.
@@ -49,6 +51,10 @@ class Keyboard {
     // A key whose trap is stopped stays queued and is served when the trap is turned on again.
     // Handlers may throw (end of run, restart); the key is removed before the handler runs.
     void dispatchTraps();
+    // Runs the handler of the trap that event's key belongs to, whatever the trap's state, as
+    // if the key had been pressed with the trap on. False (nothing run) when no trap with a
+    // handler matches or a handler is already running.
+    bool serveTrapOf(const KeyEvent& event);
 
   private:
     struct Trap {
@@ -59,6 +65,7 @@ class Keyboard {
         std::function<void()> handler;
     };
     int trapFor(const KeyEvent& event) const;  // 0 when no trap matches
+    std::deque<KeyEvent>::const_iterator firstReadable() const;
     std::deque<KeyEvent> queue_;
     std::array<Trap, TRAP_COUNT + 1> traps_{};
     bool dispatching_ = false;

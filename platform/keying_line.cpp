@@ -14,6 +14,9 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
+#include "platform/key_line_guard.h"
+#include "platform/keying_tsv_file.h"
+#include "platform/serial_port_open.h"
 
 namespace trelvik {
 
@@ -59,44 +62,33 @@ RecordingKeyingLine::RecordingKeyingLine(Clock& clock, std::int64_t originSteady
     : clock_(clock), origin_(originSteadyMicros) {}
 
 void RecordingKeyingLine::write(int value) {
-    edges_.push_back(KeyingEdge{clock_.steadyMicros() - origin_, value});
+    const KeyingEdge edge{clock_.steadyMicros() - origin_, value};
+    if (sink_ != nullptr) sink_->add(edge);
+    if (keep_) edges_.push_back(edge);
     last_ = value;
 }
 
 bool RecordingKeyingLine::writeTsv(const std::string& path) const {
     std::string text;
     text.reserve(edges_.size() * 12);
-    for (const KeyingEdge& edge : edges_) {
-        text += std::to_string(edge.micros);
-        text += '\t';
-        text += std::to_string(edge.value);
-        text += '\n';
-    }
+    for (const KeyingEdge& edge : edges_) text += keyingTsvLine(edge);
     return writeFileAtomically(path, text) == 0;
 }
 
 SerialKeyingLine::SerialKeyingLine(const std::string& device) : device_(device) {
-    fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        throw std::runtime_error("cannot open " + device + ": " + std::strerror(errno));
-    }
+    fd_ = openPortExclusively(device);
     // Both lines low before anything else, in one call.
     int bits = 0;
     if (::ioctl(fd_, TIOCMSET, &bits) != 0) {
         fail(errno);
         return;
     }
-    termios settings{};
-    if (::tcgetattr(fd_, &settings) != 0) {
-        fail(errno);
-        return;
-    }
-    settings.c_cflag |= HUPCL;
-    if (::tcsetattr(fd_, TCSANOW, &settings) != 0) {
-        fail(errno);
+    if (const int error = quietPortSettings(fd_, device); error != 0) {
+        fail(error);
         return;
     }
     registerLine(fd_);
+    guard_ = std::make_unique<KeyLineGuard>(fd_);
 }
 
 SerialKeyingLine::~SerialKeyingLine() {
@@ -104,6 +96,7 @@ SerialKeyingLine::~SerialKeyingLine() {
         int bits = 0;
         ::ioctl(fd_, TIOCMSET, &bits);
         unregisterLine(fd_);
+        guard_.reset();
         ::close(fd_);
     }
 }
@@ -131,6 +124,7 @@ void SerialKeyingLine::fail(int error) {
         int bits = 0;
         ::ioctl(fd_, TIOCMSET, &bits);  // best effort; closing drops the lines through HUPCL
         unregisterLine(fd_);
+        guard_.reset();
         ::close(fd_);
         fd_ = -1;
     }

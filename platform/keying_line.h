@@ -37,6 +37,13 @@ struct KeyingEdge {
     int value = 0;
 };
 
+// Takes the edges of a recording line as they come (keying.tsv of a headless run).
+class KeyingEdgeSink {
+  public:
+    virtual ~KeyingEdgeSink() = default;
+    virtual void add(const KeyingEdge& edge) = 0;
+};
+
 // Keeps every write with its time; headless runs write it out as keying.tsv.
 class RecordingKeyingLine : public KeyingLine {
   public:
@@ -48,19 +55,31 @@ class RecordingKeyingLine : public KeyingLine {
     const std::vector<KeyingEdge>& edges() const { return edges_; }
     void clear() { edges_.clear(); }
     bool writeTsv(const std::string& path) const;
+    // Each edge also goes to sink (null: none); keep false keeps none in edges(), so a long
+    // run's memory stays flat.
+    void sendTo(KeyingEdgeSink* sink, bool keep) {
+        sink_ = sink;
+        keep_ = keep;
+    }
 
   private:
     Clock& clock_;
     std::int64_t origin_ = 0;
     std::vector<KeyingEdge> edges_;
+    KeyingEdgeSink* sink_ = nullptr;
+    bool keep_ = true;
     int last_ = 0;
 };
 
-// A serial port: DTR and RTS through TIOCMSET in one call, HUPCL so the lines drop if the
-// process dies. Opening sets both lines low at once.
+class KeyLineGuard;
+
+// A serial port: DTR and RTS through TIOCMSET in one call. The port is this program's alone
+// (a port in use throws, naming the holder); opening sets both lines low at once; a guard
+// process lowers them if the program dies (kill -9 included); a port that is not the console
+// gets HUPCL and is left at speed B0, so that opening it again raises nothing.
 class SerialKeyingLine : public KeyingLine {
   public:
-    // Throws std::runtime_error naming the device when it cannot be opened.
+    // Throws std::runtime_error naming the device when it cannot be opened or is in use.
     explicit SerialKeyingLine(const std::string& device);
     ~SerialKeyingLine() override;
     SerialKeyingLine(const SerialKeyingLine&) = delete;
@@ -75,6 +94,7 @@ class SerialKeyingLine : public KeyingLine {
   private:
     void fail(int error);  // records the first failure, closes the line
     int fd_ = -1;
+    std::unique_ptr<KeyLineGuard> guard_;
     int last_ = 0;
     std::string device_;
     std::string failure_;

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/serial_port_open.h"
 
 namespace trelvik {
 
@@ -69,10 +70,7 @@ std::string modemLineName(int bit) {
 
 SerialLoopbackPort::SerialLoopbackPort(const std::string& device, int outputBit, int inputBit)
     : outputBit_(outputBit), inputBit_(inputBit), device_(device) {
-    fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        throw std::runtime_error("cannot open " + device + ": " + std::strerror(errno));
-    }
+    fd_ = openPortExclusively(device);
     int bits = 0;
     if (::ioctl(fd_, TIOCMSET, &bits) != 0) {
         const std::string why = std::strerror(errno);
@@ -80,8 +78,9 @@ SerialLoopbackPort::SerialLoopbackPort(const std::string& device, int outputBit,
         fd_ = -1;
         throw std::runtime_error(device + " has no modem control lines: " + why);
     }
+    // A console's line settings stay as they are.
     termios settings{};
-    if (::tcgetattr(fd_, &settings) == 0) {
+    if (!isConsoleDevice(device) && ::tcgetattr(fd_, &settings) == 0) {
         settings.c_cflag |= HUPCL | CLOCAL;
         ::tcsetattr(fd_, TCSANOW, &settings);
     }

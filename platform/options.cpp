@@ -34,6 +34,16 @@ bool parseKeying(const std::string& text, std::vector<std::string>& keying) {
     return true;
 }
 
+// A whole number from lowest to highest, or false.
+bool parseWholeNumber(const std::string& text, long lowest, long highest, long& number) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    number = std::atol(text.c_str());
+    return number >= lowest && number <= highest;
+}
+
 }  // namespace
 
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
@@ -56,11 +66,23 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
             value = arg.substr(equals + 1);
             hasValue = true;
         }
+        // The device name is optional: the next argument is taken when it is not an option.
+        if (flag == "--receive-audio") {
+            if (!hasValue && i + 1 < argc && argv[i + 1][0] != '-') {
+                value = argv[++i];
+            }
+            parsed.receiveAudio = true;
+            parsed.receiveAudioDevice = value;
+            parsed.receiveWav.clear();
+            continue;
+        }
         static const char* const WITH_VALUE[] = {
-            "--frontend", "--com1",    "--com2",    "--script", "--snap-dir",
-            "--clock",    "--drive-a", "--drive-b", "--keying", "--make-station"};
+            "--frontend",   "--com1",         "--com2",        "--script", "--snap-dir",
+            "--clock",      "--drive-a",      "--drive-b",     "--keying", "--receive-wav",
+            "--rx-disk-mb", "--replay-pitch", "--make-station"};
         bool known = false;
         for (const char* name : WITH_VALUE) known = known || flag == name;
+        known = known || isRigOption(flag);
         if (!known) {
             error = "unknown option " + flag + " (see --help)";
             return false;
@@ -103,12 +125,30 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
             parsed.driveB = value;
         } else if (flag == "--make-station") {
             parsed.makeStation = value;
+        } else if (isRigOption(flag)) {
+            if (!applyRigOption(flag, value, parsed.rig, error)) return false;
         } else if (flag == "--keying") {
             if (!parseKeying(value, parsed.keying)) {
                 error = "option --keying: \"" + value +
                         "\" is not a list of serial and audio[:HZ] (HZ 100 to 5000)";
                 return false;
             }
+        } else if (flag == "--receive-wav") {
+            parsed.receiveWav = value;
+            parsed.receiveAudio = false;
+            parsed.receiveAudioDevice.clear();
+        } else if (flag == "--rx-disk-mb") {
+            if (!parseWholeNumber(value, 1, 100000000, parsed.rxDiskMb)) {
+                error = "option --rx-disk-mb: \"" + value + "\" is not a number of megabytes";
+                return false;
+            }
+        } else if (flag == "--replay-pitch") {
+            long hz = 0;
+            if (!parseWholeNumber(value, 200, 3000, hz)) {
+                error = "option --replay-pitch: \"" + value + "\" is not 200 to 3000 Hz";
+                return false;
+            }
+            parsed.replayPitchHz = static_cast<int>(hz);
         }
     }
     options = std::move(parsed);
@@ -128,7 +168,13 @@ std::string platformOptionsHelp(const std::string& program) {
         "  --snap-dir DIR               headless: where snapshots go (default .)\n"
         "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"
         "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n"
-        "  --help                       this text\n";
+        "  --receive-audio [DEVICE]     the receiver's audio from a sound input (default:\n"
+        "                               the default input)\n"
+        "  --receive-wav FILE           the receiver's audio from a WAV file, played on the\n"
+        "                               program clock from the start\n"
+        "  --rx-disk-mb MB              recordings in rx/ kept below MB megabytes (1000)\n"
+        "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n" +
+        rigOptionsHelp() + "  --help                       this text\n";
     if (program == "trelvik") {
         text +=
             "  --make-station DIR           make the station folder DIR from the program's data\n"

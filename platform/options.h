@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rig_options.h"
+
 namespace trelvik {
 
 struct PlatformOptions {
@@ -19,7 +21,16 @@ struct PlatformOptions {
     std::string driveA;
     std::string driveB;
     std::vector<std::string> keying = {"serial"};  // --keying serial,audio[:HZ]
+    // The receiver's audio: --receive-audio [DEVICE] (a sound input, "" the default one) or
+    // --receive-wav FILE (a recording played on the program clock); the later one given wins.
+    bool receiveAudio = false;
+    std::string receiveAudioDevice;
+    std::string receiveWav;
+    long rxDiskMb = 1000;     // --rx-disk-mb: the recordings in rx/ are kept below this
+    int replayPitchHz = 700;  // --replay-pitch: the tone of re-keyed slowed playback
     bool help = false;
+    // --rig, --rig-port, --rig-speed, --ptt
+    RigOptions rig;
     std::string makeStation;  // --make-station DIR: trelvik makes the station folder and ends
 };
 

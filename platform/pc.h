@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio_input.h"
 #include "platform/audio_keying_line.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
@@ -16,6 +17,7 @@
 #include "platform/keying_line.h"
 #include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/rig.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
@@ -44,6 +46,13 @@ class Pc {
     PlatformOptions options;
     // Opens the sound output of `--keying audio`; set by programs that have one (the SDL one).
     AudioOutputOpener audioOutputOpener = nullptr;
+    // The receiver's audio of --receive-audio or --receive-wav; null without either.
+    std::unique_ptr<AudioInput> audioInput;
+    using AudioInputOpener = std::unique_ptr<AudioInput> (*)(const std::string& deviceName,
+                                                             std::string& problem);
+    // Opens audioInput as the options say, a sound input through opener (a WAV file is read on
+    // this PC's clock from now on). False with the reason when it cannot be opened.
+    bool openAudioInput(AudioInputOpener opener, std::string& problem);
 
     // Pump the front end, present the screen when due, dispatch traps.
     void service();
@@ -61,8 +70,13 @@ class Pc {
     void setKeyingLine(int portAddress, std::unique_ptr<KeyingLine> line);
     // Why the line behind portAddress cannot key ("" when it can or was never opened).
     std::string keyingLineProblem(int portAddress) const;
-    // Writes 0 to every opened line.
+    // Writes 0 to every opened line and takes the rig's PTT off.
     void forceKeyUp();
+
+    // The rig of --rig (made on first use; no rig control without it). Headless runs on the
+    // simulated clock record its PTT requests in ptt.tsv of the snapshot folder.
+    Rig& rig();
+    void setRig(std::unique_ptr<Rig> rig);
 
     // Whether the machine model byte is that of an XT; on Linux, always AT.
     int machineModelByte() const { return 0xFC; }
@@ -75,6 +89,7 @@ class Pc {
     std::unique_ptr<KeyingLine> com1_;
     std::unique_ptr<KeyingLine> com2_;
     std::unique_ptr<KeyingLine> otherPort_;
+    std::unique_ptr<Rig> rig_;  // last, so it is gone before the lines it follows
 };
 
 }  // namespace trelvik

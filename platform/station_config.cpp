@@ -84,11 +84,14 @@ bool applyStationConfig(std::string_view text, const std::string& fileName,
     return true;
 }
 
+// A few settings a line; anything this large is not the station's settings.
+constexpr std::size_t STATION_CONFIG_LIMIT = std::size_t{1} << 20;
+
 bool applyStationConfigFile(const std::string& dir, PlatformOptions& options, std::string& error) {
     const auto path = findFile(dir, STATION_CONFIG_FILE);
     if (!path) return true;
     std::string text;
-    if (readWholeFile(*path, text) != 0) {
+    if (readTextFile(*path, text, STATION_CONFIG_LIMIT) != 0) {
         error = path->string() + ": cannot be read";
         return false;
     }

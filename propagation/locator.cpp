@@ -174,14 +174,18 @@ void computePath(PropagationState& state, const StationParameters& station) {
     state.trailHeightKm = trailHeightFor(station.frequencyMhz, state.shower.velocityKms,
                                          state.time.radiantElevationRad);
     PathGeometry& path = state.path;
-    const std::array<char, 6> c = splitLocator(path.partnerLocator);
-    const std::int16_t lonWhole =
-        static_cast<std::int16_t>((c[0] - 'A') * 20 - 180 + (c[2] - '0') * 2);
-    const std::int16_t latWhole = static_cast<std::int16_t>((c[1] - 'A') * 10 - 90 + (c[3] - '0'));
-    const float lonDeg = lonWhole + static_cast<float>(c[4] - 'A') / 12.0f;
-    const float latDeg = latWhole + static_cast<float>(c[5] - 'A') / 24.0f;
-    path.partnerLongitudeRad = static_cast<float>(lonDeg * DEG_TO_RAD + 0.0007272205433371637);
-    path.partnerLatitudeRad = static_cast<float>(latDeg * DEG_TO_RAD + 0.00036361027166858183);
+    // Without a locator (a CQ to nobody) the partner stays where placePartnerAt put it.
+    if (!path.partnerLocator.empty()) {
+        const std::array<char, 6> c = splitLocator(path.partnerLocator);
+        const std::int16_t lonWhole =
+            static_cast<std::int16_t>((c[0] - 'A') * 20 - 180 + (c[2] - '0') * 2);
+        const std::int16_t latWhole =
+            static_cast<std::int16_t>((c[1] - 'A') * 10 - 90 + (c[3] - '0'));
+        const float lonDeg = lonWhole + static_cast<float>(c[4] - 'A') / 12.0f;
+        const float latDeg = latWhole + static_cast<float>(c[5] - 'A') / 24.0f;
+        path.partnerLongitudeRad = static_cast<float>(lonDeg * DEG_TO_RAD + 0.0007272205433371637);
+        path.partnerLatitudeRad = static_cast<float>(latDeg * DEG_TO_RAD + 0.00036361027166858183);
+    }
 
     const float phi1 = static_cast<float>(station.latitudeDeg * DEG_TO_RAD);
     const float lambda1 = static_cast<float>(station.longitudeDeg * DEG_TO_RAD);
@@ -194,6 +198,19 @@ void computePath(PropagationState& state, const StationParameters& station) {
     const double theta = d * 90.0 / HALF_CIRCUMFERENCE_KM;
     const double elevation = elevationTowards(theta, state.trailHeightKm);
     path.pathElevationDeg = static_cast<float>(std::floor(elevation * 10.0 + 0.5) / 10.0);
+}
+
+void placePartnerAt(PropagationState& state, const StationParameters& station, float distanceKm) {
+    PathGeometry& path = state.path;
+    path.partnerLocator.clear();
+    const float phi1 = static_cast<float>(station.latitudeDeg * DEG_TO_RAD);
+    const double delta = distanceKm / EARTH_RADIUS_KM_D;
+    double phi2 = phi1 + delta;
+    if (phi2 > PI_D / 2.0) phi2 = phi1 - delta;  // not over the pole: due south instead
+    path.partnerLatitudeRad = static_cast<float>(phi2);
+    path.partnerLongitudeRad = static_cast<float>(station.longitudeDeg * DEG_TO_RAD);
+    path.qrbKm = roundToInt16(distanceKm);
+    path.qtfDeg = phi2 > phi1 ? 0 : 180;
 }
 
 void computePathMidpoint(PropagationState& state, const StationParameters& station) {

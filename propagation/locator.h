@@ -56,6 +56,10 @@ float fixedTrailHeight(std::int16_t frequencyMhz);
 // Partner coordinates, qrbKm, qtfDeg and pathElevationDeg from partnerLocator, after the
 // trail height for the current shower and radiant.
 void computePath(PropagationState& state, const StationParameters& station);
+// A partner with no locator, distanceKm due north of the own station (due south near the
+// pole), for a path of typical length; partnerLocator is emptied, and computePath then keeps
+// this place.
+void placePartnerAt(PropagationState& state, const StationParameters& station, float distanceKm);
 // Midpoint of the path and the bearing there; after computePath.
 void computePathMidpoint(PropagationState& state, const StationParameters& station);
 

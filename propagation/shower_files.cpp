@@ -8,12 +8,16 @@ namespace trelvik {
 
 namespace {
 
+// The largest of the real files is a few kilobytes.
+constexpr std::size_t DATA_FILE_LIMIT = std::size_t{4} << 20;
+
 // Opens name in the data folder after setting the file kind; false after a reported failure.
 bool readDataFile(const ShowerTables& tables, const std::string& name, std::int16_t kind,
                   ErrorHandler& errors, std::string& text) {
     errors.missingFileKind = kind;
     const auto found = findFile(tables.dataDirectory, name);
-    const int error = readWholeFile(found ? *found : tables.dataDirectory / name, text);
+    const int error =
+        readTextFile(found ? *found : tables.dataDirectory / name, text, DATA_FILE_LIMIT);
     if (error != 0) {
         errors.handleRunTimeError(error);
         return false;

@@ -69,7 +69,11 @@ void showSpeedIndex(SetupConsole& console, int row, float speedIndex) {
 void waitForRetry(SetupConsole& console, const char* firstLine, const char* secondLine) {
     console.printAt(21, 5, firstLine);
     console.printAt(22, 5, secondLine);
-    console.waitKey();
+    try {
+        console.waitKey();
+    } catch (const EndOfRun&) {
+        throw SetupNotSaved{};
+    }
     console.printBlanks(21, 5, 56);
     console.printBlanks(22, 5, 56);
 }

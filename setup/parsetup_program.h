@@ -2,17 +2,22 @@
 // The setup program: its screen and main loop, then the speed test, the display check, the
 // save with its retries and the closing screen. It always ends by throwing a ProgramExit:
 // EndOfRun after the closing key (or when the input has ended), EndAtOnce after an
-// unrecoverable error.
+// unrecoverable error, SetupNotSaved when the run ends at a retry prompt of the save.
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/pc.h"
+#include "platform/program_exit.h"
 #include "setup/parsetup_console.h"
 #include "setup/parsetup_speed_test.h"
 #include "setup/parsetup_state.h"
 
 namespace trelvik {
+
+// The program ended (the input ran out, the window closed) while a failed save waited for
+// its retry key: no parameter file was written.
+struct SetupNotSaved : ProgramExit {};
 
 struct SetupEnvironment {
     std::filesystem::path dir = ".";  // the station folder

@@ -69,8 +69,11 @@ std::string upperCase(std::string text) {
     return text;
 }
 
+// Nineteen short lines; anything this large is not a parameter file.
+constexpr std::size_t STATION_FILE_LIMIT = std::size_t{1} << 20;
+
 int readStationFile(const std::filesystem::path& dir, std::string& contents) {
-    return readWholeFile(stationFilePath(dir), contents);
+    return readTextFile(stationFilePath(dir), contents, STATION_FILE_LIMIT);
 }
 
 }  // namespace

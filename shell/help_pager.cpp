@@ -13,6 +13,8 @@ namespace {
 constexpr int TEXT_ROWS = 24;
 constexpr int STATUS_ROW = 25;
 constexpr int WIDTH = 80;
+// The longest help text is some tens of kilobytes.
+constexpr std::size_t HELP_TEXT_LIMIT = std::size_t{4} << 20;
 constexpr unsigned char SCAN_UP = 72;
 constexpr unsigned char SCAN_DOWN = 80;
 constexpr unsigned char SCAN_PGUP = 73;
@@ -100,7 +102,7 @@ std::vector<std::string> pagerLines(std::string_view text) {
 void showHelpText(Console& console, std::string_view name) {
     std::filesystem::path path = helpTextPath(name);
     std::string text;
-    if (path.empty() || readWholeFile(path, text) != 0) {
+    if (path.empty() || readTextFile(path, text, HELP_TEXT_LIMIT) != 0) {
         console.setColour(7, 0);
         console.clearScreen();
         console.print(" " + std::string(name) + " is not in the station folder.", true);

@@ -1,9 +1,5 @@
 #include "skeds/sked_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/run_time_error.h"
@@ -12,6 +8,9 @@
 namespace trelvik {
 
 namespace {
+
+// 401 skeds of the longest fields are some 60 kilobytes.
+constexpr std::size_t SKED_FILE_LIMIT = std::size_t{1} << 20;
 
 // A double quote inside a text would end the item early when read back; the editor refuses
 // it, and the writer never lets one through.
@@ -88,17 +87,14 @@ std::filesystem::path skedFilePath(const std::filesystem::path& dir) {
 
 SkedLoadReport loadSkedFile(SkedList& list, const std::filesystem::path& dir) {
     SkedLoadReport report;
-    const std::filesystem::path path = skedFilePath(dir);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        report.result = SkedLoadResult::MISSING;
-        report.reason = std::strerror(errno);
+    std::string text;
+    const int error = readTextFile(skedFilePath(dir), text, SKED_FILE_LIMIT, &report.reason);
+    if (error == ERR_INPUT_PAST_END) {
+        report.result = SkedLoadResult::UNREADABLE;
         return report;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    if (error != 0) {
         report.result = SkedLoadResult::MISSING;
-        report.reason = std::strerror(errno);
         return report;
     }
     return parseSkedFile(text, list);
@@ -121,6 +117,8 @@ std::string describeSkedLoadFailure(const SkedLoadReport& report) {
             return "";
         case SkedLoadResult::MISSING:
             return name + " file is NOT found on the disk (" + report.reason + ").";
+        case SkedLoadResult::UNREADABLE:
+            return name + " file is corrupted: " + report.reason + ".";
         case SkedLoadResult::TRUNCATED:
             return name + " file is corrupted: sked " + std::to_string(report.skedNumber) +
                    " is cut short.";

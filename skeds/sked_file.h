@@ -19,6 +19,7 @@ inline constexpr std::string_view SKED_BACKUP_NAME = "MS-SKED.BAK";
 enum class SkedLoadResult {
     LOADED,
     MISSING,     // no such file (or it cannot be read: reason holds why)
+    UNREADABLE,  // a folder, device or pipe in its place, or far too large: reason says which
     TRUNCATED,   // the last record has fewer than seven items
     TOO_MANY,    // more than SKED_CAPACITY skeds
     BAD_NUMBER,  // a speed that does not fit a 16-bit integer
@@ -27,7 +28,7 @@ enum class SkedLoadResult {
 struct SkedLoadReport {
     SkedLoadResult result = SkedLoadResult::LOADED;
     int skedNumber = 0;  // the record at which reading failed (1-based)
-    std::string reason;  // the operating system's reason for an unreadable file
+    std::string reason;  // why a missing or unreadable file could not be read
 };
 
 // Items are read in sequence, not per line, as the PC reads them.

@@ -88,6 +88,10 @@ void backupToDrive(SkedEditor& editor, char drive) {
     console.clearScreen();
     console.printAt(1, 1, " Backup in progress....wait!");
     const std::filesystem::path folder = driveFolder(editor, drive);
+    // A drive folder not made yet is made, so the first backup of a new station works; one
+    // that cannot be made is reported by the copies below.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
     Shell& shell = *console.pc().shell;
     const std::filesystem::path dir = editor.context.dir;
     const std::filesystem::path files[] = {

@@ -6,9 +6,12 @@
 
 #include "platform/pc.h"
 #include "platform/program_exit.h"
+#include "propagation/locator.h"
 #include "shell/console.h"
+#include "terminal/adif_log.h"
 #include "terminal/messages.h"
 #include "terminal/operating_terminal.h"
+#include "terminal/ptt_hold.h"
 #include "terminal/qso_log.h"
 
 namespace trelvik {
@@ -31,7 +34,10 @@ void OperatingTerminal::installKeyHandlers() {
     keyboard.onKeyTrap(9, [this] { openEntry(FIELD_SPEED); });
     keyboard.onKeyTrap(10, [this] { openEntry(FIELD_LOCATOR); });
     for (int i = 0; i < 3; ++i) {
-        keyboard.onKeyTrap(TRAP_CTRL_T_FIRST + i, [this] { keyer_.tune(); });
+        keyboard.onKeyTrap(TRAP_CTRL_T_FIRST + i, [this] {
+            const PttHold ptt(pc_.rig());
+            keyer_.tune();
+        });
         keyboard.onKeyTrap(TRAP_CTRL_R_FIRST + i, [this] { restart(); });
     }
     for (int i = 0; i < 4; ++i) {
@@ -56,7 +62,10 @@ void OperatingTerminal::installReceiveHandlers() {
     }
     keyboard.onKeyTrap(9, [this] { openEntry(FIELD_SPEED); });
     for (int i = 0; i < 3; ++i) {
-        keyboard.onKeyTrap(TRAP_CTRL_T_FIRST + i, [this] { keyer_.tune(); });
+        keyboard.onKeyTrap(TRAP_CTRL_T_FIRST + i, [this] {
+            const PttHold ptt(pc_.rig());
+            keyer_.tune();
+        });
     }
 }
 
@@ -104,8 +113,10 @@ void OperatingTerminal::chooseMessage(int key) {
             return;
         case 6:
             if (!partnerKnown()) {
+                // A CQ to nobody: the path summary is for a typical distance.
                 state_.partnerCall = "nobody";
-                propagation_.path.qrbKm = 1000;
+                placePartnerAt(propagation_, station_, CQ_TYPICAL_QRB_KM);
+                cqPathNew_ = true;
             }
             openEntry(FIELD_CQ_LETTERS);
             return;
@@ -143,6 +154,10 @@ void OperatingTerminal::completeMessageEntry() {
             return;
         case FIELD_CQ_LETTERS:
             setMessage(cqMessage(state_, entry.text, run_.runMyCall));
+            if (cqPathNew_) {
+                cqPathNew_ = false;
+                refreshPathSummary();
+            }
             return;
         case FIELD_TEXT:
             setMessage(freeTextMessage(entry.text));
@@ -166,8 +181,8 @@ void OperatingTerminal::onF8() {
 
 [[noreturn]] void OperatingTerminal::restart() {
     keyer_.forceKeyUp();
-    writeEndOfRunLog(console_, records_, station_.msLogOn, context_.errors,
-                     EndOfRunKind::RESTARTED);
+    writeEndOfRunLog(console_, records_, station_.msLogOn, errors_, EndOfRunKind::RESTARTED);
+    writeContactRecord(console_, records_, station_, propagation_, errors_);
     state_.skedInfoLine.clear();
     state_.partnerCall.clear();
     state_.iStart.clear();
@@ -185,15 +200,14 @@ void OperatingTerminal::onF8() {
 void OperatingTerminal::openSkedEditor() {
     skedEditorRequest_ = false;
     if (!context_.skedEditor) return;
-    // The editor reads its own function keys; Ctrl+T, Ctrl+R and Alt+X wait until it is left.
+    // The editor reads its own function keys; Ctrl+T, Ctrl+R and Alt+X do not act in it. All
+    // their traps are off, so the editor reads them as keys it ignores and none is held back
+    // to act when it is left.
     Keyboard& keyboard = pc_.keyboard;
     std::array<TrapState, Keyboard::TRAP_COUNT + 1> before{};
     for (int trap = 1; trap <= Keyboard::TRAP_COUNT; ++trap) {
         before[static_cast<std::size_t>(trap)] = keyboard.trapState(trap);
-        if (trap <= 10) keyboard.keyTrapOff(trap);
-        if (trap >= TRAP_CTRL_T_FIRST && before[static_cast<std::size_t>(trap)] == TrapState::ON) {
-            keyboard.keyTrapStop(trap);
-        }
+        if (trap <= 10 || trap >= TRAP_CTRL_T_FIRST) keyboard.keyTrapOff(trap);
     }
     keyer_.forceKeyUp();
     console_.mouseHide();
@@ -249,7 +263,8 @@ void OperatingTerminal::changeBackground(int step) {
 }
 
 void OperatingTerminal::pollOperatorInput() {
-    showKeyingProblem();
+    showKeyingProblem(false);
+    showRigState();
     showClock(false);
     if (vga_) {
         console_.pollMouseVga();

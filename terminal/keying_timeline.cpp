@@ -12,28 +12,60 @@ namespace {
 constexpr std::int64_t EDGE_SPIN_MICROS = 250;
 }  // namespace
 
+std::int64_t KeyingTimeline::shortestStretch(std::int64_t nominalMicros, bool mark,
+                                             std::int64_t dotMicros) {
+    // A gap of two dots or more is a letter or word gap: it may give up to 0.3 dot, so that it
+    // still rounds to its own number of dots; an element gap gives a tenth of a dot. A mark
+    // gives only the time its opening write took, up to a tenth of a dot (see edgeMade).
+    const bool longGap = !mark && nominalMicros >= 2 * dotMicros;
+    const std::int64_t allowance = longGap ? dotMicros * 3 / 10 : dotMicros / 10;
+    return std::max<std::int64_t>(0, nominalMicros - allowance);
+}
+
+std::int64_t KeyingTimeline::shortestFrom(bool endsMark, std::int64_t dotMicros) const {
+    // A mark counts from its opening write's issue, or from a tenth of a dot before the write
+    // returned when it hung: the line saw the edge somewhere in between.
+    if (endsMark) return std::max(lastIssued_, lastEdge_ - dotMicros / 10) + stretch_;
+    return lastEdge_ + shortestStretch(stretch_, false, dotMicros);
+}
+
 void KeyingTimeline::start() {
     nextEdge_ = clock_.steadyMicros();
     lastEdge_ = nextEdge_;
+    lastIssued_ = nextEdge_;
     stretch_ = 0;
     running_ = true;
 }
 
-void KeyingTimeline::reachEdge(bool endsMark, std::int64_t rebaseLimitMicros) {
+void KeyingTimeline::reachEdge(bool endsMark, std::int64_t dotMicros,
+                               std::int64_t rebaseLimitMicros) {
+    dot_ = dotMicros;
     const std::int64_t now = clock_.steadyMicros();
-    if (!running_ || now - nextEdge_ > rebaseLimitMicros) {
-        if (running_) ++rebases_;
+    if (!running_) {
         start();
+        target_ = now;
+        issued_ = now;
         return;
     }
-    const std::int64_t shortest = endsMark ? stretch_ : stretch_ / 2;
-    const std::int64_t target = std::max(nextEdge_, lastEdge_ + shortest);
-    if (now < target) {
-        wait(target);
-        lastEdge_ = target;
-    } else {
-        lastEdge_ = now;
+    const std::int64_t earliest = shortestFrom(endsMark, dotMicros);
+    if (now - nextEdge_ > rebaseLimitMicros) {
+        // Too late to catch up: a new chain from here, the stretch before still kept whole.
+        ++rebases_;
+        ++stalls_;
+        nextEdge_ = std::max(now, earliest);
+        stretch_ = 0;
     }
+    target_ = std::max(nextEdge_, earliest);
+    if (now < target_) wait(target_);
+    issued_ = clock_.steadyMicros();
+}
+
+void KeyingTimeline::edgeMade() {
+    const std::int64_t made = clock_.steadyMicros();
+    lastLateness_ = made - target_;
+    if (lastLateness_ > dot_ / 10) ++stalls_;
+    lastEdge_ = made;
+    lastIssued_ = issued_;
     stretch_ = 0;
 }
 
@@ -49,7 +81,7 @@ void KeyingTimeline::wait(std::int64_t target) {
 }
 
 std::int64_t KeyingTimeline::nextGapEnd() const {
-    return std::max(nextEdge_, lastEdge_ + stretch_ / 2);
+    return std::max(nextEdge_, shortestFrom(false, dot_));
 }
 
 std::int64_t KeyingTimeline::remaining() const {

@@ -1,9 +1,12 @@
 #pragma once
 // An absolute timeline for keying edges: each edge is due at the start of the chain plus the sum
-// of the durations before it, so waits never add up to drift. An edge that comes late (the
-// machine stalled, gap work overran) keeps the element after it whole and catches up in the
-// gaps, each of which may shrink to half its length until the edges are back on the timeline.
-// An edge later than the rebase limit (a pause between texts, a tune) starts a new chain.
+// of the durations before it, so waits never add up to drift. The real time of every edge is
+// taken when its write has returned, and no stretch is made shorter than its nominal length
+// less a tenth of a dot (a letter or word gap: less 0.3 dot, so it is still read as the gap it
+// is), measured from that real time. So an edge that comes late (the machine stalled, a write
+// hung, gap work overran) keeps every element after it whole, and the gaps catch up by those
+// allowances until the edges are back on the timeline. An edge later than the rebase limit (a
+// pause between texts, a tune) starts a new chain.
 
 #include <cstdint>
 
@@ -17,9 +20,11 @@ class KeyingTimeline {
 
     // A chain starts now.
     void start();
-    // Waits until the next edge is due. endsMark: the stretch that this edge ends is key down
-    // (kept whole), else key up (may shrink to catch up).
-    void reachEdge(bool endsMark, std::int64_t rebaseLimitMicros);
+    // Waits until the next edge is due. endsMark: the stretch that this edge ends is key down,
+    // else key up; dotMicros: the dot of the text being keyed.
+    void reachEdge(bool endsMark, std::int64_t dotMicros, std::int64_t rebaseLimitMicros);
+    // The edge's write has returned: its real time is now.
+    void edgeMade();
     // The next edge comes this much later.
     void advance(std::int64_t micros) {
         nextEdge_ += micros;
@@ -34,16 +39,32 @@ class KeyingTimeline {
     void stop() { running_ = false; }
     // Chains started because an edge was found too late (not counting the first of a text).
     long rebases() const { return rebases_; }
+    // Edges made later than a tenth of a dot after they were due (rebased ones included).
+    long stalls() const { return stalls_; }
+    // How late the last edge was made after it was due (its write included), in microseconds.
+    std::int64_t lastLatenessMicros() const { return lastLateness_; }
+
+    // The shortest a gap of nominal length may come out (a mark: see shortestFrom).
+    static std::int64_t shortestStretch(std::int64_t nominalMicros, bool mark,
+                                        std::int64_t dotMicros);
 
   private:
     void wait(std::int64_t target);
+    // The earliest the next edge may be made.
+    std::int64_t shortestFrom(bool endsMark, std::int64_t dotMicros) const;
 
     Clock& clock_;
-    std::int64_t nextEdge_ = 0;  // on the ideal timeline
-    std::int64_t lastEdge_ = 0;  // when the previous edge was made
-    std::int64_t stretch_ = 0;   // ideal length since the previous edge
+    std::int64_t nextEdge_ = 0;    // on the ideal timeline
+    std::int64_t lastEdge_ = 0;    // when the previous edge's write returned
+    std::int64_t lastIssued_ = 0;  // when it was issued
+    std::int64_t issued_ = 0;      // when the edge being made was issued
+    std::int64_t stretch_ = 0;     // ideal length since the previous edge
+    std::int64_t target_ = 0;      // when the edge being made was due
+    std::int64_t dot_ = 0;         // of the edge being made
+    std::int64_t lastLateness_ = 0;
     bool running_ = false;
     long rebases_ = 0;
+    long stalls_ = 0;
 };
 
 }  // namespace trelvik

@@ -40,9 +40,10 @@ std::int64_t MorseKeyer::rebaseLimit() const {
     return std::max<std::int64_t>(50000, 20 * msDot());
 }
 
-void MorseKeyer::edge(int value) {
-    timeline_.reachEdge(value == KEY_UP, rebaseLimit());
+void MorseKeyer::edge(int value, std::int64_t dotMicros) {
+    timeline_.reachEdge(value == KEY_UP, dotMicros, rebaseLimit());
     pc_.keyingLine(station_.keyingPortAddress).write(value);
+    timeline_.edgeMade();
 }
 
 void MorseKeyer::keyDown() {
@@ -53,12 +54,12 @@ void MorseKeyer::keyUp() {
     pc_.keyingLine(station_.keyingPortAddress).write(KEY_UP);
 }
 
-void MorseKeyer::element(std::int64_t markMicros, std::int64_t gapMicros) {
+void MorseKeyer::element(std::int64_t markMicros, std::int64_t dotMicros) {
     pc_.setInElementChain(true);
-    edge(KEY_DOWN);
+    edge(KEY_DOWN, dotMicros);
     timeline_.advance(markMicros);
-    edge(KEY_UP);
-    timeline_.advance(gapMicros);
+    edge(KEY_UP, dotMicros);
+    timeline_.advance(dotMicros);
 }
 
 bool MorseKeyer::fits() const {
@@ -165,9 +166,9 @@ void MorseKeyer::tune() {
     // A carrier asked for in the middle of a text: the running gap is finished first, and the
     // text goes on a letter gap after the carrier.
     pc_.setInElementChain(true);
-    edge(KEY_DOWN);
+    edge(KEY_DOWN, msDot());
     timeline_.advance(loopMicros(18.0f * timing_.idDashLoops));
-    edge(KEY_UP);
+    edge(KEY_UP, msDot());
     timeline_.advance(3 * msDot());
     pc_.setInElementChain(false);
 }
@@ -179,9 +180,9 @@ void MorseKeyer::startPulse() {
     timeline_.start();
     timeline_.advance(LEAD_MICROS);
     pc_.setInElementChain(true);
-    edge(KEY_DOWN);
+    edge(KEY_DOWN, msDot());
     timeline_.advance(PULSE_MICROS);
-    edge(KEY_UP);
+    edge(KEY_UP, msDot());
     timeline_.advance(PULSE_MICROS);
     pc_.setInElementChain(false);
 }

@@ -66,14 +66,17 @@ class MorseKeyer {
     std::int64_t serviceEstimateMicros() const { return serviceEstimate_; }
     // Edges that came too late to keep the chain (a stalled machine, a tune in a gap).
     long rebases() const { return timeline_.rebases(); }
+    // Edges made later than a tenth of a dot after they were due, since the keyer was made.
+    long stalls() const { return timeline_.stalls(); }
 
   private:
     bool xt() const { return machineClass_ == XT_CLASS; }
     std::int64_t loopMicros(float counts) const;
     std::int64_t msDot() const;
     std::int64_t rebaseLimit() const;
-    void edge(int value);
-    void element(std::int64_t markMicros, std::int64_t gapMicros);
+    void edge(int value, std::int64_t dotMicros);
+    // A mark and the element gap of one dot after it.
+    void element(std::int64_t markMicros, std::int64_t dotMicros);
     // Gap work: trap dispatch and, when wanted, one entry turn. Returns whether an entry was
     // active and got its turn.
     bool gapTurn(bool entryTurnWanted, bool timeEntryToo);

@@ -7,7 +7,9 @@
 #include "platform/clock_sync.h"
 #include "platform/pc.h"
 #include "shell/console.h"
+#include "terminal/keying_problem.h"
 #include "terminal/operating_terminal.h"
+#include "terminal/rig_display.h"
 
 namespace trelvik {
 
@@ -82,6 +84,7 @@ void OperatingTerminal::drawOperatingScreen() {
     printAt(22, 2, "      +RPRT R RPR RRRRR    +CALL       INP   RCV     SPEED   LOC   TIME editor",
             7);
     printAt(24, 2, state_.skedInfoLine, state_.skedIsSsb ? 12 : 7);
+    showKeyingProblem(true);
     printAt(25, 40,
             std::string("Alt+X B P Ctrl+R Ctrl+T ") +
                 (records_.machineClass == XT_CLASS ? "XT-" : "AT-") + "Keying Com",
@@ -95,6 +98,23 @@ void OperatingTerminal::drawOperatingScreen() {
     }
     showBanner();
     console_.setColour(7, textBackground());
+}
+
+void OperatingTerminal::redrawWholeScreen() {
+    applyBackgroundColour();
+    console_.setColour(7, textBackground());
+    console_.clearScreen();
+    lastBarFraction_ = -1.0f;
+    drawOperatingScreen();
+    showOperatingValues();
+    showPhasePrompt();
+    showReceivedLines();
+}
+
+void OperatingTerminal::redrawAfterError() {
+    if (!errors_.screenTaken) return;
+    errors_.screenTaken = false;
+    redrawWholeScreen();
 }
 
 void OperatingTerminal::drawVgaFrame() {
@@ -151,7 +171,8 @@ void OperatingTerminal::drawStarField() {
 }
 
 void OperatingTerminal::showBanner() {
-    std::string banner = BANNER + clockCheckText(pc_.clock);
+    shownRig_ = pc_.rig().reading();
+    std::string banner = BANNER + bannerFreeText(pc_.clock, shownRig_);
     banner.resize(BANNER_LENGTH, ' ');
     if (records_.bannerRevealed) {
         printAt(25, 2, banner, 7);
@@ -271,12 +292,17 @@ void OperatingTerminal::showPhasePrompt() {
     showMessageLine();
 }
 
-void OperatingTerminal::showKeyingProblem() {
-    if (keyingProblemShown_) return;
+void OperatingTerminal::showKeyingProblem(bool again) {
     const std::string problem = pc_.keyingLine(station_.keyingPortAddress).failure();
     if (problem.empty()) return;
+    if (records_.keyingProblem.empty()) {
+        records_.keyingProblem = problem;
+        records_.keyingProblemTime = console_.timeString();
+    }
+    if (keyingProblemShown_ && !again) return;
     keyingProblemShown_ = true;
-    printAt(24, 2, fitted("KEYING LINE: " + problem + " - going on unkeyed", 78), 12);
+    // Row 24 from column 2 holds 79 characters: the whole warning, over the sked line.
+    printAt(24, 2, fitted(keyingProblemText(problem, 79), 79), 12);
     console_.setColour(7, textBackground());
 }
 

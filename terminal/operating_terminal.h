@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/rig.h"
 #include "terminal/morse_keyer.h"
 #include "terminal/run_terminal.h"
+#include "terminal/screen_taking_errors.h"
 
 namespace trelvik {
 
 class Pc;
+
+// A CQ without a partner computes the path summary for this distance.
+inline constexpr float CQ_TYPICAL_QRB_KM = 1000.0f;
 
 class OperatingTerminal : public KeyerService {
   public:
@@ -57,16 +62,30 @@ class OperatingTerminal : public KeyerService {
     void drawVgaFrame();
     void drawStarField();
     void printAt(int row, int column, const std::string& text, int colour);
-    void showKeyingProblem();
+    // The warning about a keying line that keys nothing, when it is first seen and, with
+    // again, whenever the screen is drawn and at each transmit period.
+    void showKeyingProblem(bool again);
+    // rig_display.cpp: the rig's frequency and mode in the banner, its one problem message.
+    void showRigState();
     // The UT time after the "UT" label, redrawn when the second changes (always when forced).
     void showClock(bool force);
     void showPhasePrompt();
     void applyBackgroundColour();
+    // The whole screen again: layout, values, phase prompt and received lines.
+    void redrawWholeScreen();
+    // After a step that may have shown an error message and gone on.
+    void redrawAfterError();
     // The background index text is printed on: on VGA palette entry 0, which carries the
     // operator's background colour, so a change recolours the whole screen at once.
     int textBackground() const;
 
+    // keying_stalls.cpp
+    void takeKeyingStalls();
+
     // path_summary.cpp
+    // The partner's place for the path: the known locator, a typical one for a CQ to nobody,
+    // else the locator of the call's prefix.
+    void partnerLocatorForPath();
     void refreshPathSummary();
     void showPathValues();
     void lightRefresh();
@@ -95,6 +114,8 @@ class OperatingTerminal : public KeyerService {
     void pollOperatorInput();
     // A key read inside a transmit period: without the idle pause of the polling loops.
     std::string readKeyInGap();
+    // Whether the next key read in the gap would be "E", the key left where it is.
+    bool endKeyWaiting();
     void handleClick();
     void setFunctionTraps(bool on);
     void changeBackground(int step);
@@ -109,6 +130,7 @@ class OperatingTerminal : public KeyerService {
     TerminalRunValues& run_;
     PropagationState& propagation_;
     MorseKeyer keyer_;
+    ScreenTakingErrors errors_;
 
     Loop loop_ = Loop::START_QUESTION;
     bool vga_ = true;
@@ -122,6 +144,10 @@ class OperatingTerminal : public KeyerService {
     std::string lastSecondShown_;
     std::string clockShown_;
     bool keyingProblemShown_ = false;
+    bool rigProblemShown_ = false;
+    RigReading shownRig_;
+    bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
+    long stallsAtPeriodStart_ = 0;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
 };
 

@@ -75,7 +75,9 @@ void OperatingTerminal::setFunctionTraps(bool on) {
 void OperatingTerminal::openEntry(std::int16_t fieldNumber) {
     FieldEntry& entry = records_.entry;
     console_.mouseHide();
-    console_.flushKeyboard();
+    // The received text opened by an "L" read late in a transmit period keeps what was typed
+    // after it.
+    if (fieldNumber != FIELD_RECEIVED) console_.flushKeyboard();
     setFunctionTraps(false);
     for (const EntryGeometry& g : GEOMETRY) {
         if (g.fieldNumber != fieldNumber) continue;
@@ -226,6 +228,7 @@ void OperatingTerminal::completeReceivedText() {
     std::string text = entry.text;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string typed = lower(text);
+    noteConfirmedText(records_.contact, typed);
     state_.receivedText = state_.receivedText.empty() ? typed : state_.receivedText + "+" + typed;
     for (int row = 12; row <= 18; ++row) printAt(row, 42, std::string(38, ' '), 7);
     // The lines move up before the new one is added, so that they always hold what is on

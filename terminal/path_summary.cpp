@@ -29,24 +29,33 @@ void OperatingTerminal::clearPartnerData() {
     state_.reportToSend.clear();
 }
 
+void OperatingTerminal::partnerLocatorForPath() {
+    if (state_.partnerLocatorKnown != 0) return;
+    // A CQ to nobody keeps its partner of typical distance; it has no call to look up.
+    if (state_.partnerCall == "nobody") {
+        placePartnerAt(propagation_, station_, CQ_TYPICAL_QRB_KM);
+        return;
+    }
+    propagation_.path.partnerLocator =
+        defaultLocatorForCall(propagation_, station_, state_.partnerCall);
+}
+
 void OperatingTerminal::lightRefresh() {
     if (!state_.partnerCall.empty() || state_.partnerLocatorKnown != 0) {
-        if (state_.partnerLocatorKnown == 0) {
-            propagation_.path.partnerLocator =
-                defaultLocatorForCall(propagation_, station_, state_.partnerCall);
-        }
-        evaluateNow(propagation_, station_, pc_.clock, context_.errors);
+        partnerLocatorForPath();
+        evaluateNow(propagation_, station_, pc_.clock, errors_);
+    }
+    if (errors_.screenTaken) {
+        redrawAfterError();
+        return;
     }
     showOperatingValues();
 }
 
 void OperatingTerminal::refreshPathSummary() {
     printAt(1, 1, "COMPUTING!", 12);
-    if (state_.partnerLocatorKnown == 0) {
-        propagation_.path.partnerLocator =
-            defaultLocatorForCall(propagation_, station_, state_.partnerCall);
-    }
-    evaluateNow(propagation_, station_, pc_.clock, context_.errors);
+    partnerLocatorForPath();
+    evaluateNow(propagation_, station_, pc_.clock, errors_);
     computeBothLevels(propagation_, station_);
     propagation_.day.showerAreaKm2 =
         computeCommonArea(propagation_.path.qrbKm, propagation_.trailHeightKm);
@@ -54,6 +63,10 @@ void OperatingTerminal::refreshPathSummary() {
         computeCommonArea(propagation_.path.qrbKm, fixedTrailHeight(station_.frequencyMhz));
     waitMinutes_ = computeWaitingTime(propagation_, station_);
     printAt(1, 1, std::string(10, ' '), 7);
+    if (errors_.screenTaken) {
+        redrawAfterError();
+        return;
+    }
     drawOperatingScreen();
     showOperatingValues();
 }

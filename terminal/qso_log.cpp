@@ -26,9 +26,25 @@ void tabTo14(std::string& text) {
     text.append(TAB_COLUMN - column, ' ');
 }
 
-void appendLog(const std::string& text, ErrorHandler& errors) {
-    const int error = appendToFile(resolveFile(QSO_LOG_FILE), text);
-    if (error != 0) errors.handleRunTimeError(error);
+// The lines of one write, the header first when the run has not written one yet; a failed
+// write loses them all, the header too.
+void appendLog(Console& console, TerminalRecords& terminal, bool header, const std::string& text,
+               ErrorHandler& errors) {
+    header = header || !terminal.logHeaderWritten;
+    // Lines that claim transmissions the line never keyed come after the note that says so.
+    const bool keyingNote = !terminal.keyingProblem.empty() && !terminal.keyingProblemLogged;
+    const std::string lines =
+        (header ? logHeaderLine(console.dateString()) : "") +
+        (keyingNote ? logKeyingProblemLine(terminal.keyingProblemTime, terminal.keyingProblem)
+                    : "") +
+        text;
+    const int error = appendToFile(resolveFile(QSO_LOG_FILE), lines);
+    if (error != 0) {
+        errors.handleRunTimeError(error);
+        return;
+    }
+    if (header) terminal.logHeaderWritten = true;
+    if (keyingNote) terminal.keyingProblemLogged = true;
 }
 
 // The Alt+X traps stay stopped while a log line is written, also when the write fails.
@@ -87,6 +103,16 @@ std::string logEndLine(EndOfRunKind kind, const std::string& timeString,
            " seconds" + LINE_END;
 }
 
+std::string logStallLine(long keyingStalls) {
+    std::string line;
+    tabTo14(line);
+    return line + "! keying stalls:" + numberText(keyingStalls) + LINE_END;
+}
+
+std::string logKeyingProblemLine(const std::string& timeString, const std::string& problem) {
+    return "               NOT KEYED         @" + timeString + " " + problem + LINE_END;
+}
+
 void countReceivedBurst(QsoLogCounters& counters, std::size_t length, std::int16_t msSpeedLpm) {
     const float lpm = msSpeedLpm > 0 ? static_cast<float>(msSpeedLpm) : 1.0f;
     const float durationMs = static_cast<float>(length) / lpm * 1000.0f;
@@ -106,25 +132,30 @@ void writePeriodLog(Console& console, TerminalRecords& terminal, std::int16_t ms
     const TerminalState& state = terminal.state;
     if (msLogOn == 0 || state.phase < 0) return;
     std::string text;
-    if (state.periodNumber == 1) text += logHeaderLine(console.dateString());
-    if ((state.periodNumber == 1 && state.iStart != "Y") || state.periodNumber > 1) {
+    // Text entered before the first own period of a station that transmits first is logged
+    // with that period.
+    if ((state.periodNumber == 1 && state.iStart != "Y") || state.periodNumber > 1 ||
+        !state.receivedText.empty()) {
         text += logReceivedLine(state.receivedText);
     }
     text += logSentLine(state.lastTxTime, state.periodNumber, state.lastSentText);
-    appendLog(text, errors);
+    if (state.keyingStalls > 0) text += logStallLine(state.keyingStalls);
+    appendLog(console, terminal, state.periodNumber == 1, text, errors);
 }
 
 void writeEndOfRunLog(Console& console, TerminalRecords& terminal, std::int16_t msLogOn,
                       ErrorHandler& errors, EndOfRunKind kind) {
     const TerminalState& state = terminal.state;
     if (msLogOn == 0 || state.phase == PHASE_OUTSIDE) return;
-    if (kind == EndOfRunKind::ABORTED && state.periodNumber == 0) return;
+    if (kind == EndOfRunKind::ABORTED && state.periodNumber == 0 && state.receivedText.empty()) {
+        return;
+    }
     std::string text = logReceivedLine(state.receivedText);
     if (state.phase == PHASE_TRANSMIT) {
         text += logSentLine(state.lastTxTime, state.periodNumber, state.lastSentText);
     }
     text += logEndLine(kind, console.timeString(), terminal.logCounters);
-    appendLog(text, errors);
+    appendLog(console, terminal, false, text, errors);
 }
 
 }  // namespace trelvik

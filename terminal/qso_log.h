@@ -23,12 +23,20 @@ std::string logSentLine(const std::string& lastTxTime, std::int16_t periodNumber
                         const std::string& lastSentText);
 std::string logEndLine(EndOfRunKind kind, const std::string& timeString,
                        const QsoLogCounters& counters);
+// After a sent line whose period had late keying edges: TAB(14) + "! keying stalls:" + count.
+std::string logStallLine(long keyingStalls);
+
+// The keying line keyed nothing from `timeString` on, for `problem`.
+std::string logKeyingProblemLine(const std::string& timeString, const std::string& problem);
 
 // A completed received-text entry of `length` characters at the keying speed.
 void countReceivedBurst(QsoLogCounters& counters, std::size_t length, std::int16_t msSpeedLpm);
 
-// At the end of an own transmit period (and when F8 cuts it short). The Alt+X traps are
-// stopped while it writes.
+// Each of the two writers puts the date header first when the run has not written one yet,
+// then the keying problem line once when the terminal has seen one.
+
+// At the end of an own transmit period (and when F8 cuts it short); the stall line too when
+// the period had any. The Alt+X traps are stopped while it writes.
 void writePeriodLog(Console& console, TerminalRecords& terminal, std::int16_t msLogOn,
                     ErrorHandler& errors);
 // The end-of-run lines: the received line, the sent line when the run ends in a transmit

@@ -17,7 +17,8 @@ OperatingTerminal::OperatingTerminal(TerminalContext& context)
       run_(context.terminal.run),
       propagation_(context.propagation),
       keyer_(context.console.pc(), context.terminal.timing, context.terminal.machineClass,
-             context.station) {
+             context.station),
+      errors_(context.errors) {
     keyer_.setService(this);
 }
 

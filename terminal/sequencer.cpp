@@ -13,6 +13,7 @@
 #include "terminal/morse_table.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/period_clock.h"
+#include "terminal/ptt_hold.h"
 #include "terminal/qso_log.h"
 
 namespace trelvik {
@@ -280,6 +281,10 @@ void OperatingTerminal::refreshOnSecond(const std::string& time, bool alsoSecond
 OperatingTerminal::Next OperatingTerminal::receivePeriod() {
     loop_ = Loop::RECEIVE;
     keyer_.forceKeyUp();
+    // A run that transmits first begins with its first own period.
+    if (state_.iStart != "Y") {
+        notePeriodStart(records_.contact, console_.dateString(), console_.timeString());
+    }
     state_.phase = PHASE_RECEIVE;
     showPhaseLabel();
     lightRefresh();
@@ -332,14 +337,21 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     showOperatingValues();
     if (state_.periodCode == 1) console_.tone(600.0, 3.0);
     showPhaseLabel();
+    showKeyingProblem(true);
     showMessageLine();
     state_.lastSentText = state_.messageText;
     state_.lastTxTime = console_.timeString();
     clearProgressBar();
 
+    stallsAtPeriodStart_ = keyer_.stalls();
+    notePeriodStart(records_.contact, console_.dateString(), state_.lastTxTime);
+    noteOwnPeriod(records_.contact, state_, run_, station_, pc_.rig().reading());
+    const PttHold ptt(pc_.rig());  // off again however the period ends
     keyer_.startPulse();
     if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
-    if (!entryActive(true) && upper(readKeyInGap()) == "E") {
+    // Only "E" is taken here; any other key waits for the message loop's own read.
+    if (!entryActive(true) && endKeyWaiting()) {
+        pc_.keyboard.readKey();
         keyer_.sendIdCharacter(MORSE_INDEX_SK);
         keyer_.finishChain();
         context_.endOfRun();
@@ -353,7 +365,9 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
             if (f8Request_) {
                 f8Request_ = false;
                 keyer_.forceKeyUp();
-                writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
+                takeKeyingStalls();
+                writePeriodLog(console_, records_, station_.msLogOn, errors_);
+                redrawAfterError();
                 return Next::RECEIVE;
             }
             if (keyer_.sendMsTextCharacter(character)) {
@@ -391,7 +405,9 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
 OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
     keyer_.finishChain();
     keyer_.forceKeyUp();
-    writePeriodLog(console_, records_, station_.msLogOn, context_.errors);
+    takeKeyingStalls();
+    writePeriodLog(console_, records_, station_.msLogOn, errors_);
+    redrawAfterError();
     if (state_.iStart != "Y") countPeriod(state_.periodNumber);
     state_.lastSentText.clear();
     state_.receivedText.clear();
@@ -426,6 +442,11 @@ bool OperatingTerminal::periodEndTest() {
 std::string OperatingTerminal::readKeyInGap() {
     if (keyer_.gapHasRoom()) pc_.service();
     return pc_.keyboard.readKey();
+}
+
+bool OperatingTerminal::endKeyWaiting() {
+    if (keyer_.gapHasRoom()) pc_.service();
+    return upper(pc_.keyboard.peekKey()) == "E";
 }
 
 void OperatingTerminal::updateClockCode() {

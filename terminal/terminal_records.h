@@ -3,7 +3,9 @@
 // restart replaces. The shell holds one of these in its run state.
 
 #include <cstdint>
+#include <string>
 
+#include "terminal/contact_values.h"
 #include "terminal/entry_records.h"
 #include "terminal/keying_timing.h"
 #include "terminal/qso_log_counters.h"
@@ -21,10 +23,17 @@ struct TerminalRecords {
     FieldEntry entry;
     TimeEntry timeEntry;
     ReceivedLines receivedLines;
+    ContactValues contact;  // for the run's record in trelvik.adi
 
     // Once per program run.
     bool bannerRevealed = false;
     bool starFieldDrawn = false;
+    // The log's date header comes before the first line a run writes.
+    bool logHeaderWritten = false;
+    // A keying line that keys nothing, as first seen: the log says so once.
+    std::string keyingProblem;
+    std::string keyingProblemTime;
+    bool keyingProblemLogged = false;
     // The counter of the busy wait before receiving first at a sked start; it starts from where
     // the previous such wait of the run stopped.
     float skedStartWaitCounter = 0.0f;

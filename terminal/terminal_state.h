@@ -62,6 +62,9 @@ struct TerminalState {
     std::int16_t partnerLocatorKnown = 0;
     std::string skedInfoLine;
     std::int16_t skedIsSsb = 0;
+
+    // Keying edges of the last own transmit period that came later than a tenth of a dot.
+    long keyingStalls = 0;
 };
 
 // periodCode for a period length: 1, 2, 5 for whole minutes, 3 for 2.5, 0 for 0.25.

@@ -9,6 +9,7 @@
 #include "platform/options.h"
 #include "platform/pc.h"
 #include "platform/program_exit.h"
+#include "platform/replacement_file.h"
 #include "platform/select/front_end_choice.h"
 #include "setup/parsetup_program.h"
 
@@ -33,12 +34,17 @@ int main(int argc, char** argv) {
         std::cerr << "parsetup: " << choice.error << "\n";
         return 2;
     }
+    // What a save killed half-way left in the station folder.
+    removeStaleTemporaryFiles(".");
     int exitCode = 0;
     std::string failure;
     {
         Pc pc(*choice.clock, *choice.frontEnd, options);
         try {
             runSetupProgram(pc);
+        } catch (const SetupNotSaved&) {
+            exitCode = 1;
+            failure = "the parameter file was not saved";
         } catch (const EndAtOnce&) {
             exitCode = 1;
             failure = "UNRECOVERABLE ERROR!";

@@ -13,6 +13,8 @@
 #include "platform/options.h"
 #include "platform/program_exit.h"
 #include "platform/render.h"
+#include "platform/replacement_file.h"
+#include "platform/sdl_audio_input.h"
 #include "platform/sdl_keying_audio.h"
 #include "platform/select/front_end_choice.h"
 #include "platform/station_config.h"
@@ -104,14 +106,25 @@ int trelvikMain(int argc, char** argv) {
         return 0;
     }
     if (!options.makeStation.empty()) return makeStation(options.makeStation);
+    if (const std::string problem = rigOptionsProblem(options.rig); !problem.empty()) {
+        std::cerr << "trelvik: " << problem << "\n";
+        return 2;
+    }
     installKeyLineSignalHandlers();
     FrontEndChoice choice = makeFrontEnd(options);
     if (!choice.frontEnd || !choice.clock) {
         std::cerr << "trelvik: " << (choice.error.empty() ? "no front end" : choice.error) << "\n";
         return 2;
     }
+    // What a save killed half-way left in the station folder.
+    removeStaleTemporaryFiles(".");
     Pc pc(*choice.clock, *choice.frontEnd, options);
     pc.audioOutputOpener = &openSdlKeyingAudio;  // --keying audio
+    if (std::string problem; !pc.openAudioInput(&openSdlAudioInput, problem)) {
+        choice.frontEnd->finish(pc.screen);
+        std::cerr << "trelvik: " << problem << "\n";
+        return 2;
+    }
     std::string failure;
     Ending ending = runUntilTheEnd(pc, failure);
     pc.forceKeyUp();
@@ -119,6 +132,11 @@ int trelvikMain(int argc, char** argv) {
         choice.frontEnd->finish(pc.screen);
     } catch (const std::exception& finishError) {
         if (failure.empty()) failure = finishError.what();
+    }
+    if (choice.frontEnd->outputFailed() && ending != Ending::FAILURE) {
+        // The messages naming what could not be written are on standard error already.
+        std::cout << screenText(pc.screen) << std::flush;
+        return 2;
     }
     switch (ending) {
         case Ending::END_OF_RUN:

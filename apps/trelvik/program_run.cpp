@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "shell/end_of_run.h"
 #include "shell/start_up.h"
+#include "terminal/adif_log.h"
 #include "terminal/qso_log.h"
 #include "terminal/run_terminal.h"
 
@@ -30,6 +31,7 @@ void ProgramRun::fillHooks() {
     };
     hooks_.writeEndOfRunLog = [this] {
         writeEndOfRunLog(console_, terminal_, run_.station.msLogOn, errors_, EndOfRunKind::ABORTED);
+        writeContactRecord(console_, terminal_, run_.station, propagation_, errors_);
     };
     hooks_.graphics.drawTitleScreen = [this] { drawTitleScreen(console_); };
     hooks_.graphics.drawMainMenu = [this] { drawMainMenu(console_, graphics_); };
@@ -62,13 +64,13 @@ void ProgramRun::runTerminalArea() {
 void ProgramRun::runSkedEditorFromMenu() {
     // The editor may be left for minutes: the transmitter must not stay keyed meanwhile.
     pc_.forceKeyUp();
-    // The editor is left with its own End: Ctrl+T, Ctrl+R and Alt+X wait while it runs.
+    // The editor is left with its own End: Ctrl+T, Ctrl+R and Alt+X do not act while it runs.
+    // Their traps are off, so the editor reads them as keys it ignores and none is held back
+    // to act after End.
     std::array<TrapState, 10> before{};
     for (int trap = 15; trap <= 24; ++trap) {
         before[static_cast<std::size_t>(trap - 15)] = pc_.keyboard.trapState(trap);
-        if (before[static_cast<std::size_t>(trap - 15)] == TrapState::ON) {
-            pc_.keyboard.keyTrapStop(trap);
-        }
+        pc_.keyboard.keyTrapOff(trap);
     }
     console_.mouseHide();
     SkedEditorContext sked{console_,     errors_,   run_.station, terminal_,

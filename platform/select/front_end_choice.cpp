@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/headless.h"
+#include "platform/replacement_file.h"
 #include "platform/sdl_front_end.h"
 #include "platform/tty_front_end.h"
 
@@ -14,9 +17,21 @@ namespace trelvik {
 
 namespace {
 
+// Far above a day of steps.
+constexpr std::size_t SCRIPT_FILE_LIMIT = std::size_t{16} << 20;
+
 bool environmentSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0';
+}
+
+// A run whose snapshots cannot be written could not do what it was asked: found out before
+// the run rather than after it, by making (and dropping) a file there.
+bool snapshotFolderWritable(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ReplacementFile probe(std::filesystem::path(folder) / "final.txt");
+    return !probe.failed();
 }
 
 void makeHeadless(const PlatformOptions& options, FrontEndChoice& choice) {
@@ -25,7 +40,7 @@ void makeHeadless(const PlatformOptions& options, FrontEndChoice& choice) {
         return;
     }
     std::string text;
-    if (readWholeFile(options.scriptFile, text) != 0) {
+    if (readTextFile(options.scriptFile, text, SCRIPT_FILE_LIMIT) != 0) {
         choice.error = "cannot read the script file " + options.scriptFile;
         return;
     }
@@ -35,9 +50,16 @@ void makeHeadless(const PlatformOptions& options, FrontEndChoice& choice) {
         choice.error = options.scriptFile + ": " + error;
         return;
     }
+    if (!snapshotFolderWritable(options.snapDir)) {
+        choice.error = "cannot write in the snapshot folder " + options.snapDir;
+        return;
+    }
+    removeStaleTemporaryFiles(options.snapDir);
     auto* simulated = dynamic_cast<SimulatedClock*>(choice.clock.get());
-    choice.frontEnd =
+    auto headless =
         std::make_unique<HeadlessFrontEnd>(std::move(steps), options.snapDir, simulated);
+    headless->keepKeyingEdges(false);
+    choice.frontEnd = std::move(headless);
 }
 
 }  // namespace

@@ -178,7 +178,9 @@ TEST_F(ParsetupBinaryTest, ReadOnlyFolderShowsTheWriteProtectLines) {
         GTEST_SKIP() << "root may not mount here, and the user nobody cannot reach " << dir_
                      << ": no read-only station folder can be made";
     }
-    ASSERT_EQ(status, 0) << fileText(dir_ / "output.txt");
+    // The run ends at the retry prompt without a file: it did not do what it was asked.
+    EXPECT_EQ(status, 1) << fileText(dir_ / "output.txt");
+    EXPECT_EQ(fileText(dir_ / "output.txt"), "parsetup: the parameter file was not saved\n");
     const std::string first = " Write protect ON, can not save parameter file on disk!";
     const std::string second = " Set write protect off and hit any key for a retry.";
     for (const char* name : {"protect", "again"}) {  // the key retried, and failed again

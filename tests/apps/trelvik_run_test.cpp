@@ -1,6 +1,7 @@
 // The real trelvik binary run headless in a station folder made from the data files.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,11 +215,88 @@ TEST_F(TrelvikRun, EditLogStartsAgainAtTheMenu) {
     expectMenuTexts(snapshot("again"));
 }
 
+TEST_F(TrelvikRun, AltXInTheSkedEditorIsDroppedAndAScriptEndingThereEndsTheRun) {
+    stationFile("VGA");
+    fs::copy_file(fs::path(TRELVIK_SOURCE_DIR) / "data/default/MS-SKEDS.TXT",
+                  station / "MS-SKEDS.TXT", fs::copy_options::overwrite_existing);
+    const std::string fromMenu = "key S\nwait 1\n";
+    // From the start question; "No skeds coming up!" waits for a key first.
+    const std::string fromTerminal =
+        "key M\nwait 1\nkey Enter\nwait 1\nkey S\nwait 1\nkey Enter\nwait 1\n";
+    const std::string altXThenEnd = "key Alt+X\nwait 1\nsnap editor\nkey End\nwait 1\nsnap after\n";
+    struct Case {
+        std::string script;
+        std::string after;  // a text the screen after End shows; empty: the script ends in it
+    };
+    const Case cases[] = {
+        {fromMenu + altXThenEnd + "type q\n", "MS CW <M>"},
+        {fromTerminal + altXThenEnd + "key Alt+X\n", "DO I START?"},
+        {fromMenu + "snap editor\n", ""},
+        {fromTerminal + "snap editor\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove_all(snaps);
+        RunResult r = run(c.script);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(closingLine(r.out)) << r.out;
+        const std::vector<std::string> editor = snapshot("editor");
+        ASSERT_GE(editor.size(), 1u);
+        EXPECT_NE(editor[0].find("METEOR-SCATTER SKED EDITOR"), std::string::npos) << editor[0];
+        if (c.after.empty()) continue;
+        std::string after;
+        for (const std::string& line : snapshot("after")) after += line + "\n";
+        EXPECT_NE(after.find(c.after), std::string::npos) << "the run went on after End\n" << after;
+    }
+}
+
 TEST_F(TrelvikRun, HelpPrintsTheOptions) {
     RunResult r = runBinary({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("--frontend"), std::string::npos);
     EXPECT_EQ(runBinary({"--no-such-option"}).exitCode, 2);
+}
+
+// What is in place of ms-log.txt when it is no file (a folder, a FIFO) is the log's write
+// failure: the write-protect line, a key, and the contact goes on keying its next period.
+TEST_F(TrelvikRun, ALogThatIsNoFileIsAWriteFailureAndTheContactGoesOn) {
+    for (const char* kind : {"folder", "FIFO"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(station / "ms-log.txt");
+        fs::remove_all(snaps);
+        if (kind[0] == 'f') {
+            fs::create_directory(station / "ms-log.txt");
+        } else {
+            ASSERT_EQ(::mkfifo((station / "ms-log.txt").c_str(), 0644), 0);
+        }
+        stationFile("VGA");
+        RunResult r =
+            run("key M\nwait 1\nkey Enter\nuntil 12:04:30\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                "until 12:07:40\nsnap logfail\nkey Space\nuntil 12:11:00\nkey Alt+X\nkey Space\n");
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.out.find("Trelvik terminated @ 12:11:00, bye..."), std::string::npos) << r.out;
+        const std::vector<std::string> screen = snapshot("logfail");
+        ASSERT_FALSE(screen.empty());
+        EXPECT_EQ(screen[0].substr(0, 61),
+                  "Write protect ON!. Not able to save anything on the diskette!");
+        // Keyed again in the period from 12:10:00, 6 minutes after the clock's start.
+        const std::string keying = readText(snaps / "keying.tsv");
+        const std::string last = keying.substr(keying.rfind('\n', keying.size() - 2) + 1);
+        EXPECT_GT(std::stoll(last), 360000000LL) << last;
+    }
+}
+
+// A headless run that cannot write its snapshots did not do what it was asked: it says so
+// and ends with a non-zero status before running anything.
+TEST_F(TrelvikRun, AnUnwritableSnapshotFolderIsAFailedRun) {
+    stationFile("VGA");
+    fs::path scriptFile = root / "script.txt";
+    std::ofstream(scriptFile) << "snap menu\nkey Alt+X\n";
+    RunResult r =
+        runBinary({"--frontend", "headless", "--clock", "2026-12-24T12:04:00", "--script",
+                   scriptFile.string(), "--snap-dir", (station / "SETUP.PAR" / "snaps").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "") << "the program did not start";
 }
 
 TEST_F(TrelvikRun, TheStationsConfFileSetsOptionsAndTheCommandLineWins) {

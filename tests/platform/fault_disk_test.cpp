@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/run_time_error.h"
 #include "tests/platform/fault_small_disk.h"
+#include "tests/support/temporary_files.h"
 
 namespace trelvik {
 namespace {
@@ -47,7 +48,8 @@ TEST(FullDisk, RewriteKeepsTheOldFileWhole) {
     disk.fill();
     EXPECT_EQ(writeFileAtomically(file, skedLines(400)), ERR_DISK_FULL);
     EXPECT_EQ(bytesOf(file), old);
-    EXPECT_FALSE(fs::exists(disk.dir() / "MS-SKEDS.TXT.tmp")) << "the temporary file is removed";
+    EXPECT_EQ(test::temporaryFilesIn(disk.dir()), std::vector<std::string>{})
+        << "the temporary file is removed";
 }
 
 // The disk fills in the middle of an append: part of the line would fit in the last block.
@@ -96,7 +98,7 @@ TEST_F(ReadOnlyFile, RewriteAndAppendAreRefused) {
     EXPECT_EQ(appendToFile(log, "two\r\n"), ERR_PERMISSION_DENIED);
     EXPECT_EQ(bytesOf(skeds), "old\r\n");
     EXPECT_EQ(bytesOf(log), "one\r\n");
-    EXPECT_FALSE(fs::exists(dir / "MS-SKEDS.TXT.tmp"));
+    EXPECT_EQ(test::temporaryFilesIn(dir), std::vector<std::string>{});
     // Made writable again, the same calls work.
     ::chmod(skeds.c_str(), 0644);
     ::chmod(log.c_str(), 0644);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/pc.h"
 #include "platform/program_exit.h"
 #include "platform/render.h"
+#include "tests/support/temporary_files.h"
 
 namespace trelvik {
 namespace {
@@ -126,6 +129,35 @@ TEST_F(HeadlessRun, KeysClicksWaitsSnapshotsAndTheEnd) {
     EXPECT_EQ(read("keying.tsv"), "60000000\t3\n60006000\t0\n");
 }
 
+TEST_F(HeadlessRun, AScreenThatIgnoresAltXIsStillEndedAfterTheScript) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("type a\n", steps, error));
+    SimulatedClock clock(START);
+    HeadlessFrontEnd frontEnd(steps, dir_.string(), &clock);
+    Pc pc(clock, frontEnd);
+    pc.keyboard.defineKeyTrap(21, KEY_FLAG_ALT, 45);
+    pc.keyboard.onKeyTrap(21, [] { throw EndOfRun{}; });
+    pc.keyboard.keyTrapOff(21);  // Alt+X reaches readKey, which drops it
+    std::vector<std::string> keys;
+    bool ended = false;
+    try {
+        for (int turn = 0; turn < 1000000; ++turn) {
+            pc.service();
+            const std::string key = pc.keyboard.readKey();
+            if (key.empty()) {
+                pc.idle();
+            } else {
+                keys.push_back(key);
+            }
+        }
+    } catch (const EndOfRun&) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended) << "ended through the program's own Alt+X handler";
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", std::string("\0-", 2)}));
+}
+
 TEST_F(HeadlessRun, WaitCountsProgramTimeWhenTheClockIsSetMeanwhile) {
     std::vector<ScriptStep> steps;
     std::string error;
@@ -167,6 +199,51 @@ TEST_F(HeadlessRun, RealClockWithoutKeyingWritesNoKeyingFile) {
     EXPECT_GE(clock.steadyMicros() - started, 5000) << "the wait took real time";
     EXPECT_TRUE(fs::exists(dir_ / "final.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "keying.tsv"));
+}
+
+// A long run keeps no edges in memory: they go to the file in blocks as they come, across a
+// line made again (as after a restart), and the file appears whole at the end.
+TEST_F(HeadlessRun, KeyingEdgesAreWrittenAsTheyComeAndNotKept) {
+    SimulatedClock clock(START);
+    HeadlessFrontEnd frontEnd({}, dir_.string(), &clock);
+    frontEnd.keepKeyingEdges(false);
+    constexpr int EDGES = 20000;
+    {
+        Pc pc(clock, frontEnd);
+        for (int i = 0; i < EDGES; ++i) {
+            if (i == EDGES / 2) pc.setKeyingLine(COM1_ADDRESS, nullptr);  // writes one 0 more
+            auto* line = dynamic_cast<RecordingKeyingLine*>(&pc.keyingLine(COM1_ADDRESS));
+            ASSERT_NE(line, nullptr);
+            line->write(i % 2 == 0 ? 3 : 0);
+            clock.waitMicros(1000);
+            ASSERT_TRUE(line->edges().empty());
+        }
+        const std::vector<std::string> pending = test::temporaryFilesIn(dir_);
+        ASSERT_EQ(pending.size(), 1u) << "the file is being written";
+        EXPECT_GT(fs::file_size(dir_ / pending[0]), 100000u) << "blocks went out meanwhile";
+        EXPECT_FALSE(fs::exists(dir_ / "keying.tsv"));
+        pc.forceKeyUp();
+        frontEnd.finish(pc.screen);
+    }
+    EXPECT_FALSE(frontEnd.outputFailed());
+    const std::string tsv = read("keying.tsv");
+    EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), EDGES + 1);
+    EXPECT_TRUE(tsv.starts_with("0\t3\n1000\t0\n"));
+    EXPECT_NE(tsv.find("\n9999000\t0\n10000000\t0\n10000000\t3\n"), std::string::npos)
+        << "the old line's last edge, the one written when it was replaced, then the new line";
+    EXPECT_TRUE(tsv.ends_with("\n19999000\t0\n"));
+    EXPECT_EQ(test::temporaryFilesIn(dir_), std::vector<std::string>{});
+}
+
+TEST_F(HeadlessRun, SnapshotsThatCannotBeWrittenAreAFailedRun) {
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "a-file") << "x";
+    SimulatedClock clock(START);
+    HeadlessFrontEnd frontEnd({}, (dir_ / "a-file" / "snaps").string(), &clock);
+    Pc pc(clock, frontEnd);
+    EXPECT_FALSE(frontEnd.outputFailed());
+    frontEnd.finish(pc.screen);
+    EXPECT_TRUE(frontEnd.outputFailed());
 }
 
 }  // namespace

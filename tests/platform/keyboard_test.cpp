@@ -87,6 +87,19 @@ TEST(Keyboard, ReadKeyServesQueueInOrderThenEmpty) {
     EXPECT_EQ(keyboard.readKey(), "");
 }
 
+TEST(Keyboard, PeekKeyShowsWhatReadKeyWouldTakeAndLeavesIt) {
+    Keyboard keyboard;
+    EXPECT_EQ(keyboard.peekKey(), "");
+    keyboard.defineKeyTrap(21, 8, 45);
+    keyboard.keyTrapStop(21);
+    keyboard.push(named("Alt+X"));
+    keyboard.push(named("l"));
+    EXPECT_EQ(keyboard.peekKey(), "l") << "a stopped trap's key is not the reader's";
+    EXPECT_EQ(keyboard.peekKey(), "l");
+    EXPECT_EQ(keyboard.readKey(), "l");
+    EXPECT_EQ(keyboard.peekKey(), "");
+}
+
 // The program's own traps: Ctrl+T and Ctrl+R only with a lock on, Alt+X in every state.
 void defineTraps(Keyboard& keyboard, std::vector<int>& fired) {
     const int flags[] = {36, 68, 100};
@@ -169,6 +182,30 @@ TEST(KeyTraps, StoppedTrapKeepsItsKeyUntilTurnedOn) {
     EXPECT_EQ(fired, std::vector<int>{21});
     keyboard.dispatchTraps();
     EXPECT_EQ(fired.size(), 1u) << "served once";
+}
+
+TEST(KeyTraps, ServingATrapDirectlyRunsItsHandlerInEveryState) {
+    Keyboard keyboard;
+    std::vector<int> fired;
+    defineTraps(keyboard, fired);
+    KeyEvent altX;
+    ASSERT_TRUE(keyEventForName("Alt+X", false, false, altX));
+    for (const TrapState state : {TrapState::ON, TrapState::STOPPED, TrapState::OFF}) {
+        if (state == TrapState::STOPPED) keyboard.keyTrapStop(21);
+        if (state == TrapState::OFF) keyboard.keyTrapOff(21);
+        fired.clear();
+        EXPECT_TRUE(keyboard.serveTrapOf(altX));
+        EXPECT_EQ(fired, std::vector<int>{21});
+    }
+    EXPECT_TRUE(keyboard.empty()) << "nothing is queued";
+    EXPECT_FALSE(keyboard.serveTrapOf(named("z"))) << "no trap";
+    Keyboard bare;
+    EXPECT_FALSE(bare.serveTrapOf(altX)) << "no handler";
+    // Not from inside a running handler: the end of run is not started twice.
+    int inner = 0;
+    bare.onKeyTrap(1, [&] { inner += bare.serveTrapOf(named("F1")) ? 10 : 1; });
+    EXPECT_TRUE(bare.serveTrapOf(named("F1")));
+    EXPECT_EQ(inner, 1);
 }
 
 TEST(KeyTraps, ThrowingHandlerRemovesItsKeyAndLeavesTheRest) {

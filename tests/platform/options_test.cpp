@@ -67,5 +67,62 @@ TEST(PlatformOptions, BadFlagsAndValuesAreNamed) {
     EXPECT_NE(platformOptionsHelp("trelvik").find("--snap-dir"), std::string::npos);
 }
 
+// The receive options: a sound input with an optional name, a WAV file, the later one winning,
+// and the recordings' disk bound and replay pitch with their limits.
+TEST(ReceiveOptions, SoundInputNameIsOptional) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string device;
+        std::string frontEnd;
+    };
+    const Case cases[] = {
+        {{"--receive-audio"}, "", ""},
+        {{"--receive-audio", "--frontend", "tty"}, "", "tty"},
+        {{"--receive-audio", "hw:1,0", "--frontend=tty"}, "hw:1,0", "tty"},
+        {{"--receive-audio=USB Audio"}, "USB Audio", ""},
+        {{"--receive-audio="}, "", ""},
+    };
+    for (const Case& c : cases) {
+        PlatformOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, options, error)) << c.args[0] << ": " << error;
+        EXPECT_TRUE(options.receiveAudio) << c.args[0];
+        EXPECT_EQ(options.receiveAudioDevice, c.device);
+        EXPECT_EQ(options.frontEnd, c.frontEnd);
+        EXPECT_TRUE(options.receiveWav.empty());
+    }
+}
+
+TEST(ReceiveOptions, TheLaterInputWinsSoTheCommandLineBeatsTheStationFile) {
+    PlatformOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--receive-audio", "card", "--receive-wav", "x.wav"}, options, error));
+    EXPECT_FALSE(options.receiveAudio);
+    EXPECT_EQ(options.receiveWav, "x.wav");
+    ASSERT_TRUE(parse({"--receive-audio"}, options, error));
+    EXPECT_TRUE(options.receiveAudio);
+    EXPECT_TRUE(options.receiveWav.empty());
+}
+
+TEST(ReceiveOptions, BoundAndPitchTakeNumbersInRange) {
+    PlatformOptions options;
+    std::string error;
+    EXPECT_EQ(options.rxDiskMb, 1000);
+    EXPECT_EQ(options.replayPitchHz, 700);
+    ASSERT_TRUE(parse({"--rx-disk-mb", "250", "--replay-pitch=500"}, options, error)) << error;
+    EXPECT_EQ(options.rxDiskMb, 250);
+    EXPECT_EQ(options.replayPitchHz, 500);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--rx-disk-mb", "0"},
+                                                {"--rx-disk-mb", "1G"},
+                                                {"--replay-pitch", "100"},
+                                                {"--replay-pitch", "3001"},
+                                                {"--receive-wav"}}) {
+        PlatformOptions untouched;
+        EXPECT_FALSE(parse(bad, untouched, error)) << bad[0];
+        EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+        EXPECT_EQ(untouched.rxDiskMb, 1000);
+    }
+}
+
 }  // namespace
 }  // namespace trelvik

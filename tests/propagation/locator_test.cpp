@@ -135,6 +135,25 @@ TEST(ComputePath, WorkedPaths) {
     }
 }
 
+TEST(ComputePath, APartnerPlacedWithoutALocatorKeepsItsDistance) {
+    // Due north, or due south where north would pass the pole.
+    const struct {
+        const char* own;
+        int qtfDeg;
+    } cases[] = {{"JO12AB", 0}, {"KP20ME", 0}, {"JR09AA", 180}};
+    for (const auto& c : cases) {
+        const StationParameters own = stationAt(c.own);
+        PropagationState state;
+        state.path.partnerLocator = "IN80MM";
+        placePartnerAt(state, own, 1000.0f);
+        EXPECT_TRUE(state.path.partnerLocator.empty());
+        computePath(state, own);
+        EXPECT_EQ(state.path.qrbKm, 1000) << c.own;
+        EXPECT_EQ(state.path.qtfDeg, c.qtfDeg) << c.own;
+        EXPECT_GT(state.path.pathElevationDeg, 0.0f) << c.own;
+    }
+}
+
 TEST(ComputePath, BearingJustBelow360GivesNotZeroBut360) {
     // Own station a little east of due south of JO20MM, so that the bearing is 359.6 degrees.
     PropagationState probe;

@@ -13,6 +13,7 @@
 #include "setup/station_file.h"
 #include "tests/platform/fault_small_disk.h"
 #include "tests/setup/parsetup_fixture.h"
+#include "tests/support/temporary_files.h"
 
 namespace trelvik {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(ParsetupTest, ReadOnlyStationFileIsKeptAndEachKeyRetries) {
     EXPECT_EQ(textAt(21, 5, static_cast<int>(first.size())), first);
     EXPECT_EQ(textAt(22, 5, static_cast<int>(second.size())), second);
     EXPECT_EQ(readBytes(dir_ / "SETUP.PAR"), before);
-    EXPECT_FALSE(fs::exists(dir_ / "SETUP.PAR.tmp"));
+    EXPECT_EQ(test::temporaryFilesIn(dir_), std::vector<std::string>{});
     expectTrelvikStarts(dir_);
 }
 
@@ -77,7 +78,7 @@ TEST(StationFileOnASmallDisk, FullOrReadOnlyDiskKeepsTheFile) {
     disk.fill();
     EXPECT_EQ(saveStationParameters(changed, disk.dir()), ERR_DISK_FULL);
     EXPECT_EQ(readBytes(disk.dir() / "SETUP.PAR"), before);
-    EXPECT_FALSE(fs::exists(disk.dir() / "SETUP.PAR.tmp"));
+    EXPECT_EQ(test::temporaryFilesIn(disk.dir()), std::vector<std::string>{});
     expectTrelvikStarts(disk.dir());
 
     ASSERT_TRUE(disk.makeReadOnly());

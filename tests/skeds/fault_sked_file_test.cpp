@@ -24,6 +24,7 @@
 #include "skeds/sked_editor.h"
 #include "skeds/sked_file.h"
 #include "tests/platform/fault_small_disk.h"
+#include "tests/support/temporary_files.h"
 
 namespace trelvik {
 namespace {
@@ -161,14 +162,13 @@ TEST_F(SkedSaveFault, FullDiskShowsDiskFullAndGoesOnWithTheOldFileWhole) {
         EXPECT_EQ(run.exit, SkedEditorExit::ENDED);
         EXPECT_NE(run.errorScreen.find(" Disk full!"), std::string::npos) << run.errorScreen;
         EXPECT_EQ(readBytes(c.folder / "MS-SKEDS.TXT"), HAND_EDITED);
-        EXPECT_FALSE(fs::exists(c.folder / "MS-SKEDS.TXT.tmp"));
+        EXPECT_EQ(test::temporaryFilesIn(c.folder), std::vector<std::string>{});
         SkedList list;
         EXPECT_EQ(loadSkedFile(list, c.folder).result, SkedLoadResult::LOADED);
         EXPECT_EQ(list.count(), 2);
-        // The backup is a whole copy, or the older backup when the copy did not fit.
-        const std::string backup = readBytes(c.folder / "MS-SKED.BAK");
-        EXPECT_EQ(backup, c.realDisk ? OLDER_BACKUP : HAND_EDITED);
-        EXPECT_FALSE(fs::exists(c.folder / "MS-SKED.BAK.tmp"));
+        // The copy did not fit either: the older backup stays whole.
+        EXPECT_EQ(readBytes(c.folder / "MS-SKED.BAK"), OLDER_BACKUP);
+        EXPECT_EQ(test::temporaryFilesIn(c.folder), std::vector<std::string>{});
     }
     if (!disk.available()) std::cout << "[ note ] " << disk.why() << "; the injected case ran\n";
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "skeds/sked_editor.h"
 #include "skeds/sked_file.h"
 #include "skeds/sked_print.h"
+#include "tests/platform/fault_small_disk.h"
 
 namespace trelvik {
 namespace {
@@ -82,8 +84,8 @@ class SkedEditorScreen : public ::testing::Test {
         SimulatedClock clock(start);
         HeadlessFrontEnd frontEnd(steps, (dir / "snaps").string(), &clock);
         PlatformOptions options;
-        options.driveA = (dir / "floppy").string();
-        options.driveB = (dir / "no-such-drive").string();
+        options.driveA = driveA.empty() ? (dir / "floppy").string() : driveA.string();
+        options.driveB = driveB.empty() ? (dir / "drive-b").string() : driveB.string();
         Pc pc(clock, frontEnd, options);
         pc.printer = std::make_unique<RecordingPrinter>(printed);
         Console console(pc);
@@ -117,6 +119,8 @@ class SkedEditorScreen : public ::testing::Test {
     }
 
     fs::path dir;
+    fs::path driveA;  // empty: dir/floppy
+    fs::path driveB;  // empty: dir/drive-b
     StationParameters station;
     TerminalRecords terminal;
     PropagationState propagation;
@@ -284,21 +288,68 @@ TEST_F(SkedEditorScreen, MenuPrintsAndBacksUpToTheDriveFolders) {
     fs::create_directories(dir / "floppy");
     std::ofstream(dir / "MS-LOG.TXT", std::ios::binary) << "log line\r\n";
     run("03:00:00",
-        "key B\nsnap menu\nkey s\nsnap still\nkey 2\nkey 3\nkey 4\nsnap failed\nkey Enter\n"
-        "key End\n");
+        "key B\nsnap menu\nkey s\nsnap still\nkey 2\nkey 3\nkey 4\nsnap done\nkey End\n");
     EXPECT_TRUE(contains(snap("menu")[5], " MS SKEDS  "));
     EXPECT_TRUE(contains(snap("menu")[7], " S........to Edit skeds"));
     EXPECT_TRUE(contains(snap("still")[13], " End......Exit editor"));
     SkedList list;
     list.skeds = {EARLY, LATE};
     EXPECT_EQ(printed, skedPrintText(list, "OH2XYZ", "12-24-2026"));
-    EXPECT_EQ(readBytes(dir / "floppy" / "MS-SKEDS.TXT"), readBytes(dir / "MS-SKEDS.TXT"));
-    EXPECT_EQ(readBytes(dir / "floppy" / "MS-LOG.TXT"), "log line\r\n");
-    const auto failed = snap("failed");
-    EXPECT_TRUE(contains(failed[1], " Backup in progress....wait!"));
-    EXPECT_TRUE(contains(failed[3], "MS-SKEDS.TXT not copied to B:"));
-    EXPECT_TRUE(contains(failed[3], "No such file or directory")) << failed[3];
-    EXPECT_TRUE(contains(failed[5], "no-such-drive")) << failed[5];
+    // B: did not exist yet: its folder is made, as a fresh diskette takes files at once.
+    for (const char* drive : {"floppy", "drive-b"}) {
+        SCOPED_TRACE(drive);
+        EXPECT_EQ(readBytes(dir / drive / "MS-SKEDS.TXT"), readBytes(dir / "MS-SKEDS.TXT"));
+        EXPECT_EQ(readBytes(dir / drive / "MS-LOG.TXT"), "log line\r\n");
+    }
+    EXPECT_TRUE(contains(snap("done")[13], " End......Exit editor")) << "no failure to confirm";
+}
+
+TEST_F(SkedEditorScreen, AFailedBackupSaysWhyAndWhereTheDriveIs) {
+    writeSkeds({EARLY, LATE});
+    std::ofstream(dir / "plain-file") << "in the way";
+    test::SmallDisk disk("backup", 64 * 1024);
+    struct Case {
+        const char* name;
+        fs::path drive;
+        bool fill;             // the disk full before the backup
+        std::size_t logBytes;  // a log larger than the disk fits only in part
+        const char* skedLine;  // row 4 and row 5 of the report
+        const char* logLine;
+    };
+    const char* NO_SPACE = "No space left on device";
+    std::vector<Case> cases = {
+        {"no folder can be made there", dir / "plain-file" / "A", false, 10,
+         "MS-SKEDS.TXT not copied to A: Not a directory",
+         "MS-LOG.TXT not copied to A: Not a directory"},
+    };
+    if (disk.available()) {
+        cases.push_back({"a log larger than the disk", disk.dir(), false, 256 * 1024,
+                         "MS-SKEDS.TXT copied to A:", "MS-LOG.TXT not copied to A: "});
+        cases.push_back({"a full disk", disk.dir(), true, 10,
+                         "MS-SKEDS.TXT not copied to A: ", "MS-LOG.TXT not copied to A: "});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "snaps");
+        std::ofstream(dir / "MS-LOG.TXT", std::ios::binary | std::ios::trunc)
+            << std::string(c.logBytes, 'x');
+        if (c.fill) disk.fill();
+        driveA = c.drive;
+        run("03:00:00", "key B\nkey 3\nsnap failed\nkey Enter\nsnap menu\nkey End\n");
+        const auto failed = snap("failed");
+        EXPECT_TRUE(contains(failed[1], " Backup in progress....wait!"));
+        EXPECT_TRUE(contains(failed[3], c.skedLine)) << failed[3];
+        EXPECT_TRUE(contains(failed[4], c.logLine)) << failed[4];
+        if (c.drive == disk.dir()) {
+            EXPECT_TRUE(contains(failed[4], NO_SPACE)) << failed[4];
+        }
+        EXPECT_TRUE(contains(failed[5], " A: is ")) << failed[5];
+        EXPECT_TRUE(contains(failed[7], " Press any key.")) << failed[7];
+        EXPECT_TRUE(contains(snap("menu")[13], " End......Exit editor"));
+        EXPECT_FALSE(fs::exists(c.drive / "MS-LOG.TXT")) << "nothing half-copied is left";
+        EXPECT_FALSE(fs::exists(c.drive / "MS-LOG.TXT.tmp"));
+    }
+    if (!disk.available()) std::cout << "[ note ] " << disk.why() << "; no small disk tried\n";
 }
 
 TEST_F(SkedEditorScreen, BadFilesAreReportedAndLeftUntouched) {

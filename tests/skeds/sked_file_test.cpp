@@ -8,6 +8,7 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "skeds/sked_file.h"
+#include "tests/support/temporary_files.h"
 
 namespace trelvik {
 namespace {
@@ -157,7 +158,7 @@ TEST_F(SkedFolder, SaveBackupAndLoadInTheStationFolder) {
     SkedList read;
     ASSERT_EQ(loadSkedFile(read, dir).result, SkedLoadResult::LOADED);
     EXPECT_EQ(read.count(), 2);
-    EXPECT_FALSE(fs::exists(dir / "MS-SKEDS.TXT.tmp"));
+    EXPECT_EQ(test::temporaryFilesIn(dir), std::vector<std::string>{});
 }
 
 TEST_F(SkedFolder, NameMatchedInAnyCaseAndMissingFileReported) {

@@ -175,3 +175,55 @@ TEST(EntriesScenario, ChoicesThatNeedAPartnerBeepAndChangeNothing) {
 
 }  // namespace
 }  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(EntriesScenario, EveryReceivedTextReachesTheLog) {
+    // A station that transmits first: text entered before or during its first period.
+    const std::string header = "-----------------24-12-2026-Trelvik v4.4 -------------------\r\n";
+    const std::string received = std::string(13, ' ') + "R hello\r\n";
+    const struct {
+        const char* when;
+        std::string script;
+        std::string logged;
+    } cases[] = {
+        {"first transmit period", "until 12:05:10\nkey L\ntype hello\nkey Enter\nuntil 12:07:40\n",
+         header + received + "12:05:00 p1  T EF2GH AB1CD\r\n"},
+        {"waiting", "until 12:04:20\nkey L\ntype hello\nkey Enter\nuntil 12:07:40\n",
+         header + received + "12:05:00 p1  T EF2GH AB1CD\r\n"},
+        {"waiting, then Alt+X", "until 12:04:20\nkey L\ntype hello\nkey Enter\nwait 5\n",
+         header + received + "               PROGRAM ABORTED   @12:04:2"},
+    };
+    for (const auto& c : cases) {
+        Scenario scenario("2026-12-24T12:04:00", CONTACT + c.script);
+        scenario.run();
+        EXPECT_EQ(scenario.logText().rfind(c.logged, 0), 0u) << c.when << "\n"
+                                                             << scenario.logText();
+    }
+}
+
+}  // namespace
+}  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(EntriesScenario, ACqWithoutAPartnerShowsThePathForATypicalThousandKilometres) {
+    // Each refresh of the summary (after the letters, at second 05, at the receive period)
+    // keeps the path of 1000 km, due north.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F6\ntype NA\nkey Enter\nwait 1\nsnap entered\n"
+                      "until 12:04:06\nsnap minute\nuntil 12:07:40\nsnap receive\n");
+    scenario.run();
+    EXPECT_EQ(scenario.records.state.partnerCall, "nobody");
+    EXPECT_EQ(scenario.records.state.messageText, "CQNA AB1CD");
+    for (const char* snap : {"entered", "minute", "receive"}) {
+        EXPECT_EQ(scenario.snapText(snap, 12, 16, 20), "  0\u00b0,") << snap;
+        EXPECT_EQ(scenario.snapText(snap, 12, 28, 33), "1000km") << snap;
+    }
+    EXPECT_EQ(scenario.propagation.path.qrbKm, 1000);
+}
+
+}  // namespace
+}  // namespace trelvik

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/keying_line.h"
+#include "shell/run_time_errors.h"
 #include "tests/terminal/scenario_fixture.h"
 
 namespace trelvik {
@@ -98,6 +99,90 @@ TEST(FaultRun, KeyingDeviceGoneMidTransmissionIsShownAndTheRunGoesOn) {
     EXPECT_NE(log.find("12:05:00 p1  T EF2GH AB1CD\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("12:10:00 p2  T EF2GH AB1CD\r\n"), std::string::npos) << log;
     EXPECT_EQ(vanishing.lastValue(), 0);
+}
+
+}  // namespace
+}  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+TEST(FaultRun, AKeyingLineThatCannotBeOpenedIsToldInFullFromTheStartAndLoggedOnce) {
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nwait 3\nsnap question\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                      "until 12:05:10\nsnap first\nuntil 12:10:10\nsnap second\n");
+    const std::string reason = "cannot open /nonexistent: No such file or directory";
+    scenario.pc().setKeyingLine(COM1_ADDRESS, std::make_unique<UnavailableKeyingLine>(reason));
+    EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
+    const std::string shown = "KEYING LINE: " + reason + " - not keyed";
+    for (const char* snap : {"question", "first", "second"}) {
+        EXPECT_EQ(scenario.snapText(snap, 24, 1, 80),
+                  " " + shown + std::string(79 - shown.size(), ' '))
+            << snap;
+    }
+    // Once, in the log's own style, before the first period that claims a transmission.
+    const std::string log = scenario.logText();
+    const std::string note = "               NOT KEYED         @12:04:0";
+    const std::size_t at = log.find(note);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(note, at + 1), std::string::npos) << log;
+    EXPECT_NE(log.find(reason + "\r\n12:05:00 p1  T EF2GH AB1CD\r\n"), std::string::npos) << log;
+    EXPECT_EQ(
+        log.rfind("-----------------24-12-2026-Trelvik v4.4 -------------------\r\n" + note, 0), 0u)
+        << log;
+}
+
+}  // namespace
+}  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+// The program's handler; the disk is well again once its message is up, so that the
+// snapshots after it can be written.
+class DiskFullOnce : public ErrorHandler {
+  public:
+    explicit DiskFullOnce(Console& console) : handler_(console) {}
+    void handleRunTimeError(int errorNumber) override {
+        injectWriteFailure(0);
+        handler_.missingFileKind = missingFileKind;
+        handler_.handleRunTimeError(errorNumber);
+    }
+
+  private:
+    RunTimeErrorHandler handler_;
+};
+
+TEST(FaultRun, AfterDiskFullTheWholeOperatingScreenComesBack) {
+    // The log of the first period meets the full disk at 12:07:3x; Space goes on.
+    const std::string contact = TWO_TRANSMISSIONS_UNSEEN;
+    const std::string script = contact.substr(0, contact.find("until 12:13:00")) +
+                               "until 12:07:40\nsnap message\nkey Space\nwait 1\nsnap back\n";
+    for (const char* display : {"VGA", "CGA"}) {
+        Scenario scenario("2026-12-24T12:03:50", script);
+        scenario.station.displayType = display;
+        DiskFullOnce errors(scenario.console());
+        scenario.errorHandler = &errors;
+        injectWriteFailure(ENOSPC);
+        const RunEnd end = scenario.run();
+        injectWriteFailure(0);
+        EXPECT_EQ(end, RunEnd::END_OF_RUN) << display;
+        EXPECT_EQ(scenario.snapText("message", 1, 1, 11), " Disk full!") << display;
+        const struct {
+            int row;
+            int first;
+            const char* text;
+        } shown[] = {
+            {1, 2, "RECEIVE PERIOD"}, {3, 2, "Message: EF2GH AB1CD"},
+            {7, 2, "Running @"},      {11, 2, "PATH and SHOWER DATA to:"},
+            {20, 2, " F1    F2"},     {21, 2, "CALLS CALLS"},
+            {25, 40, "Alt+X B P"},
+        };
+        for (const auto& s : shown) {
+            const int last = s.first + static_cast<int>(std::string(s.text).size()) - 1;
+            EXPECT_EQ(scenario.snapText("back", s.row, s.first, last), s.text) << display;
+        }
+    }
 }
 
 }  // namespace

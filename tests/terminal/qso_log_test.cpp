@@ -46,25 +46,41 @@ TEST(QsoLog, BurstStatistics) {
 class QsoLogFile : public test::TerminalFixture {};
 
 TEST_F(QsoLogFile, FirstPeriodRulesForBothStartChoices) {
+    // Nothing received before the first period: a station that transmits first writes no
+    // received line with it.
     for (const char* start : {"Y", "N"}) {
         std::filesystem::remove(logPath());
+        records.logHeaderWritten = false;
         records.state.phase = PHASE_TRANSMIT;
         records.state.iStart = start;
         records.state.periodNumber = 1;
         records.state.lastTxTime = "12:05:00";
         records.state.lastSentText = "EF2GH AB1CD";
-        records.state.receivedText = "ef2gh";
+        records.state.receivedText.clear();
         writePeriodLog(console, records, 1, errors);
         records.state.periodNumber = 2;
+        records.state.receivedText = "ef2gh";
         writePeriodLog(console, records, 1, errors);
         const std::string header =
             "-----------------24-12-2026-Trelvik v4.4 -------------------\r\n";
         const std::string received = std::string(13, ' ') + "R ef2gh\r\n";
         std::string expected = header;
-        if (std::string(start) != "Y") expected += received;
+        if (std::string(start) != "Y") expected += std::string(13, ' ') + "R \r\n";
         expected += "12:05:00 p1  T EF2GH AB1CD\r\n" + received + "12:05:00 p2  T EF2GH AB1CD\r\n";
         EXPECT_EQ(logText(), expected) << start;
     }
+}
+
+TEST_F(QsoLogFile, TextEnteredBeforeTheFirstPeriodIsLoggedWithIt) {
+    records.state.phase = PHASE_TRANSMIT;
+    records.state.iStart = "Y";
+    records.state.periodNumber = 1;
+    records.state.lastTxTime = "12:05:00";
+    records.state.lastSentText = "EF2GH AB1CD";
+    records.state.receivedText = "ef2gh";
+    writePeriodLog(console, records, 1, errors);
+    EXPECT_EQ(logText(), "-----------------24-12-2026-Trelvik v4.4 -------------------\r\n" +
+                             std::string(13, ' ') + "R ef2gh\r\n12:05:00 p1  T EF2GH AB1CD\r\n");
 }
 
 TEST_F(QsoLogFile, NothingWithTheLogOffOrBeforeAPeriod) {
@@ -77,7 +93,8 @@ TEST_F(QsoLogFile, NothingWithTheLogOffOrBeforeAPeriod) {
 }
 
 TEST_F(QsoLogFile, EndOfRunLines) {
-    // Alt+X before any counted period writes nothing; Ctrl+R writes the received and end lines.
+    // Alt+X before any counted period writes nothing; Ctrl+R writes the received and end lines,
+    // after the header as the first lines of the run.
     records.state.phase = PHASE_IDLE;
     records.state.periodNumber = 0;
     writeEndOfRunLog(console, records, 1, errors, EndOfRunKind::ABORTED);
@@ -85,10 +102,13 @@ TEST_F(QsoLogFile, EndOfRunLines) {
     writeEndOfRunLog(console, records, 1, errors, EndOfRunKind::RESTARTED);
     EXPECT_EQ(
         logText(),
-        std::string(13, ' ') + "R \r\n" +
+        "-----------------24-12-2026-Trelvik v4.4 -------------------\r\n" + std::string(13, ' ') +
+            "R \r\n" +
             "               PROGRAM RESTARTED @12:04:00 QSO:     , 0 B  0 P S   0  seconds\r\n");
-    // Inside a transmit period the sent line comes before the end line.
+    // Inside a transmit period the sent line comes before the end line; the run's header was
+    // written with its first period.
     std::filesystem::remove(logPath());
+    records.logHeaderWritten = true;
     records.state.phase = PHASE_TRANSMIT;
     records.state.periodNumber = 3;
     records.state.lastTxTime = "12:00:00";
@@ -115,6 +135,10 @@ TEST_F(QsoLogFile, AFailedWriteGoesToTheErrorHandler) {
     EXPECT_EQ(errors.errors[0], ERR_DISK_FULL);
     // The Alt+X traps are on again.
     EXPECT_EQ(pc.keyboard.trapState(TRAP_ALT_X_FIRST), TrapState::ON);
+    // The header was lost with the lines: the next write brings it.
+    records.state.periodNumber = 3;
+    writePeriodLog(console, records, 1, errors);
+    EXPECT_EQ(logText().rfind("-----------------24-12-2026-Trelvik v4.4 ", 0), 0u) << logText();
 }
 
 }  // namespace

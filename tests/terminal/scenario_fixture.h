@@ -57,9 +57,10 @@ class Scenario {
             pc_->keyboard.onKeyTrap(trap, [&shell] { endOfRun(shell); });
             pc_->keyboard.keyTrapOn(trap);
         }
+        ErrorHandler& handler = errorHandler != nullptr ? *errorHandler : errors;
         TerminalContext context{*console_,  station,
                                 records,    propagation,
-                                errors,     [&shell] { endOfRun(shell); },
+                                handler,    [&shell] { endOfRun(shell); },
                                 skedEditor, acknowledgementTones,
                                 nullptr};
         RunEnd end = RunEnd::OTHER;
@@ -148,6 +149,7 @@ class Scenario {
     std::function<void()> acknowledgementTones;
     PropagationState propagation;
     RecordingErrors errors;
+    ErrorHandler* errorHandler = nullptr;  // the terminal's handler instead of `errors`
 
   private:
     StationFolder folder_;

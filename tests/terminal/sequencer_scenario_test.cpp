@@ -197,6 +197,55 @@ TEST(SequencerScenario, EndSignAfterTheIdentification) {
     EXPECT_NE(scenario.logText().find("PROGRAM ABORTED"), std::string::npos);
 }
 
+TEST(SequencerScenario, KeysTypedDuringTheIdentificationAreKeptForTheMessageLoop) {
+    // Only "E" acts after the identification; other keys wait for the message loop.
+    const struct {
+        const char* typed;
+        int row;
+        int first;
+        int last;
+        const char* shown;
+    } cases[] = {
+        {"key L\ntype hello\nkey Enter\n", 17, 48, 52, "hello"},
+        {"key P\n", 1, 2, 20, "STBY, waiting start"},
+    };
+    for (const auto& c : cases) {
+        Scenario scenario("2026-12-24T12:04:00",
+                          std::string("key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                                      "until 12:05:00\n") +
+                              c.typed + "until 12:05:20\nsnap after\n");
+        scenario.run();
+        EXPECT_EQ(scenario.snapText("after", c.row, c.first, c.last), c.shown) << c.typed;
+    }
+}
+
+TEST(SequencerScenario, ARunEndedInItsFirstPeriodStillStartsItsLogWithTheHeader) {
+    const std::string contact = "key Y\nkey F1\ntype EF2GH\nkey Enter\n";
+    const struct {
+        const char* how;
+        std::string script;
+    } cases[] = {
+        {"Alt+X", "key Enter\n" + contact + "until 12:05:30\nkey Alt+X\n"},
+        {"E", "key Enter\n" + contact + "until 12:05:00\nkey E\nwait 5\n"},
+        {"Ctrl+R", "key Enter\n" + contact + "until 12:05:30\nkey Ctrl+R caps\n"},
+        // Receiving first from a sked start of 12:05:00, QRT 12:04:30: the first receive
+        // period ends the run.
+        {"QRT",
+         "key Up\nkey Enter\ntype 120500\nkey Right\nkey Enter\ntype 120430\nkey Left\n"
+         "key Down\nkey Enter\nkey N\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:06:00\n"},
+    };
+    for (const auto& c : cases) {
+        Scenario scenario("2026-12-24T12:04:00", c.script);
+        scenario.run();
+        const std::string log = scenario.logText();
+        EXPECT_EQ(log.rfind("-----------------24-12-2026-Trelvik v4.4 -------------------\r\n", 0),
+                  0u)
+            << c.how << "\n"
+            << log;
+        EXPECT_NE(log.find("PROGRAM "), std::string::npos) << c.how << "\n" << log;
+    }
+}
+
 TEST(SequencerScenario, QrtTimeEndsTheRunAtTheNextReceivePeriod) {
     // QRT 12:07:00: the receive period from 12:07:3x ends the run.
     Scenario scenario("2026-12-24T12:04:00",

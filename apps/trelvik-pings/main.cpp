@@ -1,0 +1,119 @@
+// trelvik-pings: the receive side's ping finder and decoder on any recording. One line per ping
+// on standard output, tab-separated: start (seconds from the file's start), length (seconds),
+// peak SNR (dB in 2500 Hz), tone (Hz), decoded text.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/wav_file.h"
+#include "receive/ping_finder.h"
+
+namespace {
+
+using namespace trelvik;
+
+// Exit statuses: a bad command line and a file that cannot be read both give 2.
+constexpr int EXIT_BAD_INPUT = 2;
+
+const char* const USAGE =
+    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ]\n"
+    "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, mono or\n"
+    "stereo: the left channel) and decodes them at the partner's speed. One line a ping:\n"
+    "start s, length s, peak SNR dB in 2500 Hz, tone Hz, decoded text, tab-separated.\n"
+    "  --speed LPM   the partner's speed in letters per minute (40 to 20000)\n"
+    "  --tone HZ     the partner's pitch (default: the strongest line among the bursts)\n"
+    "  --help        this text\n";
+
+struct PingsArguments {
+    std::string file;
+    int speedLpm = 0;
+    double toneHz = 0.0;
+    bool help = false;
+};
+
+bool parseNumber(const std::string& text, double low, double high, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end != nullptr && *end == '\0' && value >= low && value <= high;
+}
+
+bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            args.help = true;
+            continue;
+        }
+        if (flag == "--speed" || flag == "--tone") {
+            if (i + 1 >= argc) {
+                error = "option " + flag + " needs a value";
+                return false;
+            }
+            const std::string value = argv[++i];
+            double number = 0.0;
+            if (flag == "--speed") {
+                if (!parseNumber(value, 40, 20000, number) || number != static_cast<int>(number)) {
+                    error = "--speed wants whole letters per minute, 40 to 20000: " + value;
+                    return false;
+                }
+                args.speedLpm = static_cast<int>(number);
+            } else {
+                if (!parseNumber(value, 50, 20000, number)) {
+                    error = "--tone wants a pitch in Hz, 50 to 20000: " + value;
+                    return false;
+                }
+                args.toneHz = number;
+            }
+            continue;
+        }
+        if (flag.size() > 1 && flag[0] == '-') {
+            error = "unknown option " + flag + " (see --help)";
+            return false;
+        }
+        if (!args.file.empty()) {
+            error = "one recording at a time: " + flag;
+            return false;
+        }
+        args.file = flag;
+    }
+    if (args.help) return true;
+    if (args.file.empty()) {
+        error = "no recording named (see --help)";
+        return false;
+    }
+    if (args.speedLpm == 0) {
+        error = "the partner's speed is needed: --speed LPM";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PingsArguments args;
+    std::string error;
+    if (!parseArguments(argc, argv, args, error)) {
+        std::fprintf(stderr, "trelvik-pings: %s\n", error.c_str());
+        return EXIT_BAD_INPUT;
+    }
+    if (args.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    WavContents wav;
+    if (!readWav(args.file, wav, error)) {
+        std::fprintf(stderr, "trelvik-pings: %s\n", error.c_str());
+        return EXIT_BAD_INPUT;
+    }
+    FinderSettings settings;
+    settings.partnerLpm = args.speedLpm;
+    settings.toneHz = args.toneHz;
+    const PeriodPings found = findPings(wav.samples, wav.sampleRate, settings);
+    for (const Ping& ping : found.pings) {
+        std::printf("%.3f\t%.3f\t%.1f\t%.1f\t%s\n", ping.startSeconds, ping.lengthSeconds,
+                    ping.peakSnrDb, ping.toneHz, ping.text.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The received tone brought down to zero frequency and summed over one dot: the filter matched
+// to the partner's dot, so its bandwidth follows the speed. Every later step (pings, decoding,
+// re-keyed playback) reads this envelope instead of the raw samples.
+
+#include <complex>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace trelvik {
+
+struct DotEnvelope {
+    int sampleRate = 0;
+    double toneHz = 0.0;
+    std::size_t firstSample = 0;  // where value 0's window starts in the buffer
+    int step = 1;                 // buffer samples from one value to the next
+    int stepsPerDot = 1;          // values per dot (the window is stepsPerDot * step samples)
+    // Mean over the window of the samples turned down by the tone: a tone of amplitude A gives
+    // |value| = A / 2 while the window lies wholly in a mark.
+    std::vector<std::complex<float>> values;
+    double noisePower = 0.0;  // mean |value|^2 in noise (estimated from the values)
+
+    int windowSamples() const { return step * stepsPerDot; }
+    // Seconds from the buffer's start to the middle of value k's window.
+    double secondsAt(std::size_t k) const {
+        return (static_cast<double>(firstSample + k * static_cast<std::size_t>(step)) +
+                0.5 * windowSamples()) /
+               sampleRate;
+    }
+    double stepSeconds() const { return static_cast<double>(step) / sampleRate; }
+    double powerAt(std::size_t k) const { return std::norm(values[k]); }
+    // The value's tone power over the noise in SNR_REFERENCE_HZ, as a ratio (0 for noise).
+    double snrAt(double power) const;
+};
+
+// The envelope of samples[first, first + count) at toneHz for a dot of dotSeconds. The noise
+// power is the median of the value powers (noise is exponential: median = mean * ln 2), so
+// pings that fill less than half the stretch do not raise it.
+DotEnvelope dotEnvelope(std::span<const float> samples, int sampleRate, double toneHz,
+                        double dotSeconds, std::size_t first = 0,
+                        std::size_t count = static_cast<std::size_t>(-1));
+
+// Powers of an envelope divided by its noise power: 1 on average in noise.
+std::vector<float> relativePowers(const DotEnvelope& envelope);
+
+}  // namespace trelvik

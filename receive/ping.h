@@ -1,0 +1,41 @@
+#pragma once
+// What the receive side finds in a receive period: the partner's pings, each with its place,
+// strength, tone and decoded text. Samples are mono floats in -1..1 at the capture rate.
+
+#include <string>
+#include <vector>
+
+namespace trelvik {
+
+struct FinderSettings {
+    int partnerLpm = 0;   // the partner's speed (the sked's, else the own); dot = 6 / LPM s
+    double toneHz = 0.0;  // the partner's pitch; 0: the strongest narrow line among the bursts
+    double lowestToneHz = 200.0;  // where a pitch is looked for
+    double highestToneHz = 3500.0;
+    bool decode = true;  // fill each ping's text
+};
+
+struct Ping {
+    double startSeconds = 0.0;  // from the first sample of the buffer
+    double lengthSeconds = 0.0;
+    double peakSnrDb = 0.0;  // tone power over the noise in 2500 Hz, at the ping's peak
+    double toneHz = 0.0;
+    std::string text;             // decoded at the partner's speed; "" when not decoded
+    std::vector<bool> uncertain;  // one per character of text
+};
+
+struct PeriodPings {
+    double toneHz = 0.0;      // the pitch the finder listened on (set, or found)
+    double noiseDbFs = 0.0;   // noise power in 2500 Hz, dB below full scale
+    std::vector<Ping> pings;  // in time order
+};
+
+// The noise bandwidth that peak SNRs refer to.
+inline constexpr double SNR_REFERENCE_HZ = 2500.0;
+
+// The partner's dot in seconds at lpm (the keyer's 6000000 / LPM microseconds).
+inline double dotSeconds(int lpm) {
+    return lpm > 0 ? 6.0 / lpm : 0.0;
+}
+
+}  // namespace trelvik

@@ -1,0 +1,237 @@
+#include "receive/ping_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "terminal/morse_table.h"
+
+namespace trelvik {
+
+namespace {
+
+// The mark level is the largest power within this many dots on either side: more than a word
+// gap, so a space between marks still sees the marks around it.
+constexpr double LEVEL_REACH_DOTS = 5.0;
+// Key down where the power is above this share of the mark level (half the mark's amplitude,
+// where the dot filter's output crosses a mark's edge), and never below THRESHOLD_FLOOR times the
+// noise.
+constexpr float THRESHOLD_SHARE = 0.25f;
+// Values above this share of the largest around count towards the mark level.
+constexpr float LEVEL_SHARE = 0.5f;
+constexpr float THRESHOLD_FLOOR = 3.0f;
+// A mark whose mean power over the noise is below this is taken for noise.
+constexpr double NOISE_MARK = 4.0;
+// Runs shorter than this (dots) are noise flips and join their neighbours.
+constexpr double GLITCH_DOTS = 0.45;
+// Mark: dot below 2 dots, dash above. Space: element gap below 2, letter gap below 3.5 (the
+// letter gaps of the keyers are 2.7 and 3 dots, their word gaps 4 and more), word gap above.
+constexpr double DASH_FROM_DOTS = 2.0;
+constexpr double LETTER_GAP_FROM_DOTS = 2.0;
+constexpr double WORD_GAP_FROM_DOTS = 3.5;
+// Lengths this close (dots) to a boundary leave the character uncertain.
+constexpr double AMBIGUITY_DOTS = 0.35;
+// Marks longer than this are no Morse element (two dashes run together, a carrier).
+constexpr double LONGEST_MARK_DOTS = 5.0;
+// A character whose marks stand less than this over the noise (power ratio) is uncertain.
+constexpr float CLEAR_LEVEL = 8.0f;
+
+struct Run {
+    bool mark = false;
+    std::size_t first = 0;  // envelope index
+    std::size_t count = 0;
+};
+
+char characterOf(std::string_view code) {
+    for (const MorseEntry& entry : MORSE_TABLE) {
+        if (entry.code == code && entry.character != '}') return entry.character;
+    }
+    return '*';
+}
+
+bool near(double value, double boundary) {
+    return std::abs(value - boundary) < AMBIGUITY_DOTS;
+}
+
+// Runs of key down / key up over [first, last], with flips shorter than a glitch removed.
+std::vector<Run> runsOf(const std::vector<bool>& down, std::size_t first, std::size_t glitch) {
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < down.size(); ++i) {
+        if (runs.empty() || runs.back().mark != down[i]) {
+            runs.push_back({down[i], first + i, 0});
+        }
+        ++runs.back().count;
+    }
+    // Short runs inside are merged into their neighbours, until none is left.
+    bool merged = true;
+    while (merged && runs.size() > 2) {
+        merged = false;
+        for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+            if (runs[i].count < glitch) {
+                runs[i - 1].count += runs[i].count + runs[i + 1].count;
+                runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i),
+                           runs.begin() + static_cast<std::ptrdiff_t>(i + 2));
+                merged = true;
+                break;
+            }
+        }
+    }
+    return runs;
+}
+
+}  // namespace
+
+KeyDecisions keyDecisions(const DotEnvelope& envelope, std::span<const float> relative,
+                          std::size_t first, std::size_t last) {
+    KeyDecisions out;
+    if (relative.empty() || first > last || first >= relative.size()) return out;
+    last = std::min(last, relative.size() - 1);
+    const double perDot = envelope.stepsPerDot;
+    const std::size_t reach = static_cast<std::size_t>(std::lround(LEVEL_REACH_DOTS * perDot));
+    const std::size_t n = last - first + 1;
+    // Half a dot more of averaging steadies the decisions; the mark level is taken from it too.
+    const std::size_t half = std::max<std::size_t>(1, static_cast<std::size_t>(perDot / 2));
+    std::vector<float> smooth(relative.size());
+    {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < relative.size(); ++k) {
+            sum += relative[k];
+            if (k >= half) sum -= relative[k - half];
+            const std::size_t width = std::min(k + 1, half);
+            // Centred: value k - half / 2 is the mean of the window ending at k.
+            smooth[k - std::min(k, half / 2)] =
+                static_cast<float>(sum / static_cast<double>(width));
+        }
+    }
+    out.down.resize(n);
+    out.level.resize(n);
+    // The mark level: the mean of the clearly keyed values around (above a share of the
+    // largest), so that the noise on the largest does not lift the threshold.
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t k = first + i;
+        const std::size_t from = k > reach ? k - reach : 0;
+        const std::size_t to = std::min(relative.size() - 1, k + reach);
+        const float largest =
+            *std::max_element(smooth.begin() + static_cast<std::ptrdiff_t>(from),
+                              smooth.begin() + static_cast<std::ptrdiff_t>(to + 1));
+        double sum = 0.0;
+        std::size_t count = 0;
+        for (std::size_t j = from; j <= to; ++j) {
+            if (smooth[j] > LEVEL_SHARE * largest) {
+                sum += smooth[j];
+                ++count;
+            }
+        }
+        out.level[i] = count > 0 ? static_cast<float>(sum / static_cast<double>(count)) : largest;
+        const float threshold = std::max(THRESHOLD_FLOOR, THRESHOLD_SHARE * out.level[i]);
+        out.down[i] = smooth[k] > threshold;
+    }
+    const std::size_t glitch =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(GLITCH_DOTS * perDot)));
+    for (const Run& run : runsOf(out.down, 0, glitch)) {
+        std::fill_n(out.down.begin() + static_cast<std::ptrdiff_t>(run.first), run.count, run.mark);
+    }
+    return out;
+}
+
+DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> relative,
+                           std::size_t first, std::size_t last) {
+    DecodedText out;
+    const KeyDecisions key = keyDecisions(envelope, relative, first, last);
+    if (key.down.empty()) return out;
+    const double perDot = envelope.stepsPerDot;
+    std::vector<Run> runs = runsOf(key.down, first, 1);
+    // Marks that hardly stand over the noise are noise: they become part of the space.
+    for (Run& run : runs) {
+        if (!run.mark) continue;
+        double sum = 0.0;
+        for (std::size_t k = run.first; k < run.first + run.count; ++k) sum += relative[k];
+        if (sum / static_cast<double>(run.count) < NOISE_MARK) run.mark = false;
+    }
+    std::vector<Run> joined;
+    for (const Run& run : runs) {
+        if (!joined.empty() && joined.back().mark == run.mark) {
+            joined.back().count += run.count;
+        } else {
+            joined.push_back(run);
+        }
+    }
+    runs = std::move(joined);
+    while (!runs.empty() && !runs.front().mark) runs.erase(runs.begin());
+    while (!runs.empty() && !runs.back().mark) runs.pop_back();
+    if (runs.empty()) return out;
+
+    std::string code;
+    bool unsure = false;
+    float markPower = 0.0f;
+    std::size_t markValues = 0;
+    std::size_t charFirst = 0;
+    std::size_t charLast = 0;
+    auto finish = [&](bool atEdge) {
+        if (code.empty()) return;
+        const char c = characterOf(code);
+        const float meanLevel = markValues > 0 ? markPower / static_cast<float>(markValues) : 0.0f;
+        out.text.push_back(c);
+        out.uncertain.push_back(unsure || atEdge || c == '*' || meanLevel < CLEAR_LEVEL);
+        out.startSeconds.push_back(envelope.secondsAt(charFirst) -
+                                   0.5 * envelope.stepsPerDot * envelope.stepSeconds());
+        out.endSeconds.push_back(envelope.secondsAt(charLast) +
+                                 0.5 * envelope.stepsPerDot * envelope.stepSeconds());
+        code.clear();
+        unsure = false;
+        markPower = 0.0f;
+        markValues = 0;
+    };
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        const double dots = static_cast<double>(run.count) / perDot;
+        if (run.mark) {
+            if (code.empty()) charFirst = run.first;
+            charLast = run.first + run.count - 1;
+            code.push_back(dots < DASH_FROM_DOTS ? '.' : '-');
+            unsure = unsure || near(dots, DASH_FROM_DOTS) || dots > LONGEST_MARK_DOTS ||
+                     dots < GLITCH_DOTS;
+            for (std::size_t k = run.first; k < run.first + run.count; ++k) {
+                markPower += relative[k];
+                ++markValues;
+            }
+            continue;
+        }
+        if (dots < LETTER_GAP_FROM_DOTS) {
+            unsure = unsure || near(dots, LETTER_GAP_FROM_DOTS);
+            continue;
+        }
+        const bool ambiguous = near(dots, LETTER_GAP_FROM_DOTS);
+        unsure = unsure || ambiguous;
+        // The first character may have begun before the ping rose.
+        finish(out.text.empty());
+        if (dots >= WORD_GAP_FROM_DOTS) {
+            out.text.push_back(' ');
+            out.uncertain.push_back(near(dots, WORD_GAP_FROM_DOTS));
+            out.startSeconds.push_back(envelope.secondsAt(run.first));
+            out.endSeconds.push_back(envelope.secondsAt(run.first + run.count - 1));
+        } else if (near(dots, WORD_GAP_FROM_DOTS) && !out.uncertain.empty()) {
+            out.uncertain.back() = true;
+        }
+    }
+    // The last character may go on past the ping's fade.
+    finish(true);
+    return out;
+}
+
+DecodedText decodePing(std::span<const float> samples, int sampleRate, const Ping& ping,
+                       int partnerLpm) {
+    const DotEnvelope envelope =
+        dotEnvelope(samples, sampleRate, ping.toneHz, dotSeconds(partnerLpm));
+    if (envelope.values.empty()) return {};
+    const std::vector<float> relative = relativePowers(envelope);
+    const double step = envelope.stepSeconds();
+    const double offset = envelope.secondsAt(0);
+    const auto index = [&](double seconds) {
+        return static_cast<std::size_t>(std::max(0.0, std::round((seconds - offset) / step)));
+    };
+    return decodeEnvelope(envelope, relative, index(ping.startSeconds),
+                          index(ping.startSeconds + ping.lengthSeconds));
+}
+
+}  // namespace trelvik

@@ -1,0 +1,192 @@
+#include "receive/ping_finder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "receive/dot_envelope.h"
+#include "receive/ping_decoder.h"
+#include "receive/tone_finder.h"
+
+namespace trelvik {
+
+namespace {
+
+// Averaging lengths in dots: one dot finds strong short pings, the longer ones weak long pings.
+constexpr int SCALES_DOTS[] = {1, 2, 4, 8, 16, 32, 64};
+constexpr int SCALE_COUNT = static_cast<int>(std::size(SCALES_DOTS));
+// False pings a minute that all lengths together are set for. The two-dot rule and the
+// overlap of neighbouring values make the real figure lower.
+constexpr double DESIGN_FALSE_PER_MINUTE = 0.25;
+// A ping lasts while the envelope stays above the threshold for at least this many dots.
+constexpr double SHORTEST_DOTS = 2.0;
+// Detections closer than this (dots) are one ping: gaps inside a message are at most a few dots.
+constexpr double JOIN_DOTS = 16.0;
+// A ping's ends are its outermost values whose two-dot mean noise passes this seldom.
+constexpr double EDGE_PROBABILITY = 1e-3;
+// A ping's own pitch is measured where the envelope stands this far over the noise, and only
+// when the phase turns this steadily (length of the sum over the sum of lengths).
+constexpr float CLEAR_TONE = 4.0f;
+constexpr double TONE_LAG_SECONDS = 0.004;
+constexpr double STEADY_TURN = 0.5;
+// Below this (dB) a peak is reported as this.
+constexpr double LOWEST_SNR_DB = -30.0;
+
+struct Stretch {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// Running means of `values` over `width` values, centred.
+std::vector<float> runningMean(const std::vector<float>& values, std::size_t width) {
+    const std::size_t n = values.size();
+    std::vector<double> prefix(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + values[i];
+    std::vector<float> out(n);
+    const std::size_t half = width / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t from = i > half ? i - half : 0;
+        const std::size_t to = std::min(n, from + width);
+        const std::size_t start = to >= width ? to - width : 0;
+        out[i] = static_cast<float>((prefix[to] - prefix[start]) / static_cast<double>(to - start));
+    }
+    return out;
+}
+
+// Stretches where values stay above threshold for at least `shortest` values.
+void stretchesAbove(const std::vector<float>& values, double threshold, std::size_t shortest,
+                    std::vector<Stretch>& out) {
+    std::size_t i = 0;
+    while (i < values.size()) {
+        if (values[i] <= threshold) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j + 1 < values.size() && values[j + 1] > threshold) ++j;
+        if (j - i + 1 >= shortest) out.push_back({i, j});
+        i = j + 1;
+    }
+}
+
+double toneOffsetHz(const DotEnvelope& envelope, const std::vector<float>& relative,
+                    const Stretch& s) {
+    // The phase turn over a lag where both ends are keyed (the carrier runs on through the
+    // spaces): long enough to measure a few Hz, short enough to stay inside half a turn for the
+    // finder's pitch error and the Doppler drift.
+    const std::size_t lag = std::max<std::size_t>(
+        static_cast<std::size_t>(envelope.stepsPerDot),
+        static_cast<std::size_t>(std::lround(TONE_LAG_SECONDS / envelope.stepSeconds())));
+    std::complex<double> turn;
+    double size = 0.0;
+    for (std::size_t k = s.first; k + lag <= s.last && k + lag < envelope.values.size(); ++k) {
+        if (relative[k] < CLEAR_TONE || relative[k + lag] < CLEAR_TONE) continue;
+        const std::complex<double> z = std::complex<double>(envelope.values[k + lag]) *
+                                       std::conj(std::complex<double>(envelope.values[k]));
+        turn += z;
+        size += std::abs(z);
+    }
+    // Noise turns every way; without a steady turn the ping is taken at the period's pitch.
+    if (size == 0.0 || std::abs(turn) < STEADY_TURN * size) return 0.0;
+    return std::arg(turn) * envelope.sampleRate /
+           (2.0 * std::numbers::pi * envelope.step * static_cast<double>(lag));
+}
+
+}  // namespace
+
+double meanOfExponentialsThreshold(int count, double probability) {
+    count = std::max(1, count);
+    // Upper tail of the gamma distribution of integer shape: exp(-x) * sum x^i / i!.
+    const auto tail = [count](double x) {
+        double term = std::exp(-x), sum = 0.0;
+        for (int i = 0; i < count; ++i) {
+            sum += term;
+            term *= x / (i + 1);
+        }
+        return sum;
+    };
+    double low = 0.0, high = 10.0 * count + 50.0;
+    for (int i = 0; i < 100; ++i) {
+        const double mid = 0.5 * (low + high);
+        (tail(mid) > probability ? low : high) = mid;
+    }
+    return 0.5 * (low + high) / count;
+}
+
+PeriodPings findPings(std::span<const float> samples, int sampleRate,
+                      const FinderSettings& settings) {
+    PeriodPings result;
+    if (sampleRate <= 0 || settings.partnerLpm <= 0 || samples.empty()) return result;
+    result.toneHz = settings.toneHz > 0.0 ? settings.toneHz
+                                          : findTone(samples, sampleRate, settings.lowestToneHz,
+                                                     settings.highestToneHz);
+    if (result.toneHz <= 0.0) return result;
+    const double dot = dotSeconds(settings.partnerLpm);
+    const DotEnvelope envelope = dotEnvelope(samples, sampleRate, result.toneHz, dot);
+    if (envelope.values.empty() || envelope.noisePower <= 0.0) return result;
+    // Noise in 2500 Hz: the envelope's noise power is the sample noise over the window.
+    const double noiseIn2500 =
+        envelope.noisePower * envelope.windowSamples() * (2.0 * SNR_REFERENCE_HZ / sampleRate);
+    result.noiseDbFs = 10.0 * std::log10(std::max(noiseIn2500, 1e-30) / 0.5);
+    const std::vector<float> relative = relativePowers(envelope);
+    const std::size_t perDot = static_cast<std::size_t>(envelope.stepsPerDot);
+
+    std::vector<Stretch> found;
+    const std::size_t shortest = static_cast<std::size_t>(std::lround(SHORTEST_DOTS * perDot));
+    for (int scale : SCALES_DOTS) {
+        const double trialsPerMinute = 60.0 / (dot * scale);
+        const double probability = DESIGN_FALSE_PER_MINUTE / SCALE_COUNT / trialsPerMinute;
+        const double threshold = meanOfExponentialsThreshold(scale, probability);
+        const std::vector<float> mean =
+            scale == 1 ? relative : runningMean(relative, perDot * static_cast<std::size_t>(scale));
+        stretchesAbove(mean, threshold, shortest, found);
+    }
+    if (found.empty()) return result;
+    std::sort(found.begin(), found.end(),
+              [](const Stretch& a, const Stretch& b) { return a.first < b.first; });
+    std::vector<Stretch> joined;
+    const std::size_t join = static_cast<std::size_t>(JOIN_DOTS * perDot);
+    for (const Stretch& s : found) {
+        if (!joined.empty() && s.first <= joined.back().last + join) {
+            joined.back().last = std::max(joined.back().last, s.last);
+        } else {
+            joined.push_back(s);
+        }
+    }
+
+    const std::vector<float> twoDots = runningMean(relative, 2 * perDot);
+    const double edge = meanOfExponentialsThreshold(2, EDGE_PROBABILITY);
+    for (Stretch s : joined) {
+        // The ends: the outermost clear two-dot values near the detection.
+        const std::size_t from = s.first > join / 2 ? s.first - join / 2 : 0;
+        const std::size_t to = std::min(relative.size() - 1, s.last + join / 2);
+        std::size_t first = to + 1, last = from;
+        for (std::size_t k = from; k <= to; ++k) {
+            if (twoDots[k] > edge) {
+                first = std::min(first, k);
+                last = k;
+            }
+        }
+        // Kept only when it is a ping's worth: noise at the edge can leave a single value.
+        if (first <= last && last - first + 1 >= shortest) s = {first, last};
+        float peak = 0.0f;
+        for (std::size_t k = s.first; k <= s.last; ++k) peak = std::max(peak, relative[k]);
+        Ping ping;
+        const double half = 0.5 * dot;
+        ping.startSeconds = std::max(0.0, envelope.secondsAt(s.first) - half);
+        ping.lengthSeconds = envelope.secondsAt(s.last) + half - ping.startSeconds;
+        const double snr = envelope.snrAt(peak * envelope.noisePower);
+        ping.peakSnrDb =
+            snr > 0.0 ? std::max(LOWEST_SNR_DB, 10.0 * std::log10(snr)) : LOWEST_SNR_DB;
+        ping.toneHz = result.toneHz + toneOffsetHz(envelope, relative, s);
+        if (settings.decode) {
+            const DecodedText decoded = decodeEnvelope(envelope, relative, s.first, s.last);
+            ping.text = decoded.text;
+            ping.uncertain = decoded.uncertain;
+        }
+        result.pings.push_back(std::move(ping));
+    }
+    return result;
+}
+
+}  // namespace trelvik

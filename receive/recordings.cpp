@@ -1,0 +1,93 @@
+#include "receive/recordings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <regex>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/replacement_file.h"
+#include "platform/run_time_error.h"
+#include "platform/wav_file.h"
+
+namespace trelvik {
+
+namespace fs = std::filesystem;
+
+std::string recordingName(std::int64_t startUtcMicros, const std::string& call, int periodNumber) {
+    const std::time_t seconds = static_cast<std::time_t>(startUtcMicros / 1000000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d%02d%02d", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::string safeCall;
+    for (char c : call) {
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        safeCall += plain ? static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) : '-';
+    }
+    if (safeCall.empty()) safeCall = "NOCALL";
+    return std::string(stamp) + "_" + safeCall + "_p" + std::to_string(periodNumber) + ".wav";
+}
+
+bool isRecordingName(const std::string& name) {
+    static const std::regex PATTERN(R"(\d{4}-\d\d-\d\d_\d{6}_[A-Z0-9-]+_p\d+\.wav)");
+    return std::regex_match(name, PATTERN);
+}
+
+StoredRecording storeRecording(const fs::path& folder, const std::string& name,
+                               std::span<const float> samples, int sampleRate,
+                               std::int64_t limitBytes) {
+    StoredRecording result;
+    const std::string bytes = wav16Bytes(samples, sampleRate);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (size > limitBytes) {
+        result.tooLarge = true;
+        return result;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        result.error = ec.value() == ENOSPC ? ERR_DISK_FULL : ERR_PERMISSION_DENIED;
+        return result;
+    }
+    struct Entry {
+        fs::path path;
+        std::int64_t size;
+    };
+    std::vector<Entry> recordings;
+    std::int64_t total = size;
+    removeStaleTemporaryFiles(folder);  // what a write killed half-way left
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        std::error_code sizeError;
+        if (!entry.is_regular_file(sizeError)) continue;
+        // What an interrupted write left behind goes first.
+        if (file.size() > 8 && file.ends_with(".wav.tmp")) {
+            fs::remove(entry.path(), sizeError);
+            continue;
+        }
+        if (!isRecordingName(file) || file == name) continue;
+        const auto fileSize = static_cast<std::int64_t>(entry.file_size(sizeError));
+        recordings.push_back({entry.path(), fileSize});
+        total += fileSize;
+    }
+    // The names begin with the start time, so their order is the recordings' age.
+    std::sort(recordings.begin(), recordings.end(),
+              [](const Entry& a, const Entry& b) { return a.path.filename() < b.path.filename(); });
+    for (const Entry& old : recordings) {
+        if (total <= limitBytes) break;
+        std::error_code removeError;
+        if (fs::remove(old.path, removeError)) {
+            total -= old.size;
+            result.removed.push_back(old.path);
+        }
+    }
+    result.error = writeFileAtomically(folder / name, bytes);
+    return result;
+}
+
+}  // namespace trelvik

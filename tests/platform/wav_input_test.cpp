@@ -1,0 +1,134 @@
+// A WAV file as the receiver: it is heard on the program clock from the moment it is opened,
+// the left channel of a stereo file, silence after its end, and bad files named.
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/wav_file.h"
+#include "platform/wav_input.h"
+
+namespace trelvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WavInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device seed;
+        dir = fs::temp_directory_path() / ("trelvik-wav-" + std::to_string(seed()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A file whose sample n is (n % 1000) / 1000, in float so values come back exactly.
+    fs::path rampFile(int rate, int channels, int frames) {
+        const fs::path path = dir / "ramp.wav";
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        EXPECT_NE(file, nullptr);
+        std::vector<float> data;
+        for (int n = 0; n < frames; ++n) {
+            for (int c = 0; c < channels; ++c)
+                data.push_back(c == 0 ? (n % 1000) / 1000.0f : -0.5f);
+        }
+        sf_writef_float(file, data.data(), frames);
+        sf_close(file);
+        return path;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(WavInputTest, SamplesFollowTheClockFromTheOpening) {
+    SimulatedClock clock(1798113840LL * 1000000);
+    clock.advance(3000000);  // the program ran for a while before: the file starts at opening
+    std::string problem;
+    auto input = WavFileInput::open(rampFile(8000, 2, 24000).string(), clock, problem);
+    ASSERT_NE(input, nullptr) << problem;
+    EXPECT_EQ(input->sampleRate(), 8000);
+
+    std::vector<float> heard;
+    input->take(heard);
+    EXPECT_TRUE(heard.empty());
+    clock.advance(250000);  // 0.25 s: 2000 samples
+    input->take(heard);
+    ASSERT_EQ(heard.size(), 2000u);
+    EXPECT_FLOAT_EQ(heard[0], 0.0f);
+    EXPECT_FLOAT_EQ(heard[1999], 0.999f);  // the left channel only
+
+    // A discard skips what the clock passed; the next take goes on from there.
+    clock.advance(1000000);
+    input->discard();
+    clock.advance(1000);  // 8 samples
+    heard.clear();
+    input->take(heard);
+    ASSERT_EQ(heard.size(), 8u);
+    EXPECT_FLOAT_EQ(heard[0], ((2000 + 8000) % 1000) / 1000.0f);
+    EXPECT_FLOAT_EQ(heard[7], 0.007f);
+
+    // Past the end of the file (3 s) the receiver is silent, and the count still follows time.
+    clock.advance(3000000);
+    heard.clear();
+    input->take(heard);
+    ASSERT_EQ(heard.size(), 24000u);
+    EXPECT_FLOAT_EQ(heard[0], ((10008) % 1000) / 1000.0f);
+    EXPECT_FLOAT_EQ(heard[24000 - 10009], 0.999f);
+    for (std::size_t n = 24000 - 10008; n < heard.size(); ++n) ASSERT_EQ(heard[n], 0.0f) << n;
+    EXPECT_EQ(input->failure(), "");
+}
+
+TEST_F(WavInputTest, BadFilesAreRefusedByName) {
+    SimulatedClock clock(0);
+    std::ofstream(dir / "text.wav") << "RIFF but not really";
+    const fs::path fast = dir / "fast.wav";
+    {
+        WavContents unused;
+        std::vector<float> silence(100, 0.0f);
+        ASSERT_EQ(writeWav16(fast, silence, 96000), 0);
+    }
+    struct Case {
+        fs::path path;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{dir / "missing.wav", "no such file"}, Case{dir / "text.wav", "not a WAV file"},
+          Case{fast, "8000 to 48000 Hz"}}) {
+        std::string problem;
+        EXPECT_EQ(WavFileInput::open(c.path.string(), clock, problem), nullptr);
+        EXPECT_NE(problem.find(c.path.string()), std::string::npos) << problem;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    }
+}
+
+TEST_F(WavInputTest, RecordingsAreSixteenBitAndReadBack) {
+    std::vector<float> samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -2.0f};
+    const fs::path path = dir / "rec.wav";
+    ASSERT_EQ(writeWav16(path, samples, 12000), 0);
+    EXPECT_FALSE(fs::exists(dir / "rec.wav.tmp"));
+    WavContents back;
+    std::string problem;
+    ASSERT_TRUE(readWav(path, back, problem)) << problem;
+    EXPECT_EQ(back.sampleRate, 12000);
+    EXPECT_EQ(back.channels, 1);
+    EXPECT_EQ(back.bitsPerSample, 16);
+    ASSERT_EQ(back.samples.size(), samples.size());
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(back.samples[i], samples[i], 1.0 / 32768);
+    // Beyond full scale is clipped, not wrapped round to the other sign.
+    EXPECT_GT(back.samples[5], 0.99f);
+    EXPECT_LT(back.samples[6], -0.99f);
+    EXPECT_EQ(fs::file_size(path), 44u + 2 * samples.size());
+}
+
+}  // namespace
+}  // namespace trelvik

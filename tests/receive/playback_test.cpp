@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "receive/ping_decoder.h"
+#include "receive/ping_finder.h"
+#include "receive/power_spectrum.h"
+#include "receive/slowed_playback.h"
+#include "receive/spectrogram.h"
+#include "tests/receive/synthetic_period.h"
+
+namespace trelvik {
+namespace {
+
+constexpr int RATE = test::TEST_RATE;
+
+// The strongest frequency of a stretch (a plain spectrum, for steady tones).
+double loudestHz(const std::vector<float>& samples) {
+    PowerSpectrum spectrum(4096);
+    std::vector<float> power, sum(2049, 0.0f);
+    for (std::size_t at = 0; at + 4096 <= samples.size(); at += 4096) {
+        spectrum.compute(samples, at, power);
+        for (std::size_t b = 0; b < power.size(); ++b) sum[b] += power[b];
+    }
+    const auto peak = std::max_element(sum.begin() + 1, sum.end()) - sum.begin();
+    return static_cast<double>(peak) * RATE / 4096.0;
+}
+
+TEST(SlowedPlayback, DefaultSlowdownBringsTheSpeedNear150Lpm) {
+    const std::pair<int, int> cases[] = {{0, 2},     {150, 2},   {400, 3},   {1000, 7},
+                                         {2000, 13}, {6000, 40}, {9600, 64}, {20000, 64}};
+    for (auto [lpm, n] : cases) EXPECT_EQ(defaultSlowdown(lpm), n) << lpm;
+}
+
+// A tape slowed by N: N times longer, the pitch N times lower.
+TEST(SlowedPlayback, TapeStretchesTimeAndLowersThePitch) {
+    std::vector<float> tone(RATE);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1600.0 * i / RATE));
+    }
+    const std::vector<float> slowed = tapeSlowed(tone, RATE, 0.25, 0.5, 4);
+    EXPECT_EQ(slowed.size(), static_cast<std::size_t>(RATE / 2 * 4));
+    EXPECT_NEAR(loudestHz(slowed), 400.0, 3.0);
+    // Held to 2..64; a stretch outside the buffer is empty.
+    EXPECT_EQ(tapeSlowed(tone, RATE, 0.0, 0.1, 1000).size(),
+              static_cast<std::size_t>(RATE / 10 * 64));
+    EXPECT_TRUE(tapeSlowed(tone, RATE, 5.0, 1.0, 4).empty());
+}
+
+// Re-keyed: a clean 700 Hz tone whose keying reads back as the ping's text at the slowed speed.
+TEST(SlowedPlayback, RekeyedToneKeepsThePitchAndTheKeying) {
+    const int lpm = 2000;
+    const ModelPing burst{
+        .startSeconds = 0.5, .peakSnrDb = 15.0, .overdense = true, .lengthSeconds = 1.2, .seed = 3};
+    const std::vector<float> samples = test::burstPeriod(lpm, 3.0, burst);
+    FinderSettings settings;
+    settings.partnerLpm = lpm;
+    const PeriodPings found = findPings(samples, RATE, settings);
+    ASSERT_EQ(found.pings.size(), 1u);
+    const Ping& ping = found.pings[0];
+
+    const int n = 8;
+    const std::vector<float> slowed =
+        rekeyedSlowed(samples, RATE, ping.startSeconds, ping.lengthSeconds,
+                      {.toneHz = found.toneHz, .partnerLpm = lpm, .slowdown = n});
+    EXPECT_EQ(slowed.size(), static_cast<std::size_t>(ping.lengthSeconds * RATE) * n);
+    EXPECT_NEAR(loudestHz(slowed), REKEYED_PITCH_HZ, 3.0);
+    float loudest = 0.0f;
+    for (float s : slowed) loudest = std::max(loudest, std::abs(s));
+    EXPECT_NEAR(loudest, 0.5f, 0.05f);
+    // No click: no step between neighbouring samples larger than the tone itself makes.
+    float step = 0.0f;
+    for (std::size_t i = 1; i < slowed.size(); ++i)
+        step = std::max(step, std::abs(slowed[i] - slowed[i - 1]));
+    EXPECT_LT(step, 0.5f * 2 * std::numbers::pi * REKEYED_PITCH_HZ / RATE * 1.05);
+
+    // Read back by ear: the slowed tone at the slowed speed in a little noise, with as much
+    // noise alone before and after it (the noise floor is what most of a period is).
+    const double seconds = slowed.size() / double(RATE);
+    std::vector<float> heard =
+        renderPeriod({.sampleRate = RATE, .seconds = 3 * seconds, .noiseRms = 0.01}, {}, {});
+    for (std::size_t i = 0; i < slowed.size(); ++i) heard[slowed.size() + i] += slowed[i];
+    const Ping whole = test::stretchAt(seconds, seconds, REKEYED_PITCH_HZ);
+    const DecodedText readBack = decodePing(heard, RATE, whole, lpm / n);
+    EXPECT_NE(readBack.text.find("AB1CD"), std::string::npos) << readBack.text;
+}
+
+// The strip shows the ping bright at the tone's row in the ping's columns, and noise elsewhere.
+TEST(Spectrogram, PingIsBrightAtItsToneAndTime) {
+    const ModelPing burst{
+        .startSeconds = 6.0, .peakSnrDb = 12.0, .overdense = true, .lengthSeconds = 0.5, .seed = 2};
+    const std::vector<float> samples = test::burstPeriod(2000, 10.0, burst);
+    const Spectrogram strip = makeSpectrogram(samples, RATE, 800.0, 1000.0, 100, 40);
+    ASSERT_EQ(strip.columns, 100);
+    ASSERT_EQ(strip.rows, 40);
+    ASSERT_EQ(strip.levelsDb.size(), 4000u);
+    EXPECT_DOUBLE_EQ(strip.lowestHz, 300.0);
+    EXPECT_DOUBLE_EQ(strip.rowHz, 25.0);
+    EXPECT_EQ(strip.columnOf(6.2), 62);
+    EXPECT_EQ(strip.columnOf(-1.0), 0);
+    EXPECT_EQ(strip.columnOf(99.0), 99);
+    const int toneRow = 20;  // 800 Hz
+    EXPECT_GT(strip.at(62, toneRow), 10.0f);
+    EXPECT_LT(strip.at(30, toneRow), 6.0f);
+    EXPECT_LT(strip.at(62, 2), 6.0f);
+    EXPECT_TRUE(makeSpectrogram({}, RATE, 800.0, 1000.0, 100, 40).levelsDb.empty());
+}
+
+}  // namespace
+}  // namespace trelvik

@@ -1,0 +1,200 @@
+// trelvik-pings as the operator runs it on a recording: the ping lines on standard output, and
+// a clear message with exit status 2 for a file that is not a readable WAV file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/wav_file.h"
+#include "tests/receive/synthetic_period.h"
+
+namespace trelvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class TrelvikPingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/trelvik-pings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome run(std::vector<std::string> args) {
+        const std::string program = TRELVIK_BINARY_DIR "/trelvik-pings";
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = (dir_ / "out.txt").string();
+        const std::string err = (dir_ / "err.txt").string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        Outcome outcome;
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            outcome.status = WEXITSTATUS(status);
+        }
+        outcome.out = fileText(out);
+        outcome.err = fileText(err);
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+// Two channels of float samples, the left one given, the right one another signal.
+void writeFloatStereo(const fs::path& path, const std::vector<float>& left, int rate) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> frames(left.size() * 2);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        frames[2 * i] = left[i];
+        frames[2 * i + 1] = 0.3f * static_cast<float>((i % 7) - 3) / 3.0f;
+    }
+    sf_writef_float(file, frames.data(), static_cast<sf_count_t>(left.size()));
+    sf_close(file);
+}
+
+// A period with two bursts, as 16-bit mono and as float stereo: each gives one line a burst,
+// with its place, strength, pitch and the calls.
+TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
+    const test::KeyedText keyed = test::keyText(test::TEST_MESSAGE, 2000, 10.0);
+    ModelPeriod period;
+    period.sampleRate = test::TEST_RATE;
+    period.seconds = 10.0;
+    period.toneHz = 900.0;
+    const std::vector<ModelPing> pings = {
+        {.startSeconds = 2.0,
+         .peakSnrDb = 14.0,
+         .overdense = true,
+         .lengthSeconds = 1.0,
+         .seed = 4},
+        {.startSeconds = 7.0,
+         .peakSnrDb = 12.0,
+         .overdense = true,
+         .lengthSeconds = 0.8,
+         .seed = 6},
+    };
+    const std::vector<float> samples = renderPeriod(period, keyed.key, pings);
+    ASSERT_EQ(writeWav16(dir_ / "mono.wav", samples, test::TEST_RATE), 0);
+    writeFloatStereo(dir_ / "stereo.wav", samples, test::TEST_RATE);
+
+    for (const char* name : {"mono.wav", "stereo.wav"}) {
+        SCOPED_TRACE(name);
+        const Outcome o = run({(dir_ / name).string(), "--speed", "2000"});
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        std::istringstream lines(o.out);
+        std::string line;
+        std::vector<std::vector<std::string>> rows;
+        while (std::getline(lines, line)) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, '\t')) fields.push_back(cell);
+            rows.push_back(fields);
+        }
+        ASSERT_EQ(rows.size(), 2u) << o.out;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].size(), 5u) << o.out;
+            EXPECT_NEAR(std::atof(rows[i][0].c_str()), pings[i].startSeconds, 0.05);
+            EXPECT_GT(std::atof(rows[i][1].c_str()), 0.5);
+            EXPECT_NEAR(std::atof(rows[i][2].c_str()), pings[i].peakSnrDb, 3.0);
+            EXPECT_NEAR(std::atof(rows[i][3].c_str()), 900.0, 10.0);
+            EXPECT_NE(rows[i][4].find("AB1CD"), std::string::npos) << rows[i][4];
+        }
+    }
+    // A set pitch is listened on: at the partner's the same pings, far from it none.
+    const Outcome set = run({(dir_ / "mono.wav").string(), "--speed", "2000", "--tone", "905"});
+    ASSERT_EQ(set.status, 0);
+    EXPECT_EQ(std::count(set.out.begin(), set.out.end(), '\n'), 2) << set.out;
+    const Outcome away = run({(dir_ / "mono.wav").string(), "--speed", "2000", "--tone", "2500"});
+    ASSERT_EQ(away.status, 0);
+    EXPECT_EQ(away.out, "");
+}
+
+TEST_F(TrelvikPingsTest, UnreadableFilesAndBadArgumentsGiveAMessageAndStatus2) {
+    std::ofstream(dir_ / "text.wav") << "This is not a sound file at all, just some words.\n";
+    std::ofstream(dir_ / "empty.wav");
+    // A WAV file cut short: the header promises more data than there is.
+    const std::vector<float> tone(12000, 0.1f);
+    const std::string whole = wav16Bytes(tone, 12000);
+    std::ofstream(dir_ / "cut.wav", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    // A sound file of another kind.
+    SF_INFO info{};
+    info.samplerate = 12000;
+    info.channels = 1;
+    info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    SNDFILE* aiff = sf_open((dir_ / "sound.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(aiff, nullptr);
+    sf_writef_float(aiff, tone.data(), static_cast<sf_count_t>(tone.size()));
+    sf_close(aiff);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string d = dir_.string() + "/";
+    const Case cases[] = {
+        {{d + "text.wav", "--speed", "2000"}, d + "text.wav: "},
+        {{d + "empty.wav", "--speed", "2000"}, d + "empty.wav: "},
+        {{d + "cut.wav", "--speed", "2000"}, d + "cut.wav: ends before its stated length"},
+        {{d + "sound.wav", "--speed", "2000"}, d + "sound.wav: not a WAV file"},
+        {{d + "missing.wav", "--speed", "2000"}, d + "missing.wav: "},
+        {{d + "text.wav"}, "the partner's speed is needed: --speed LPM"},
+        {{"--speed", "2000"}, "no recording named"},
+        {{d + "text.wav", "--speed", "fast"}, "--speed wants whole letters per minute"},
+        {{d + "text.wav", "--speed", "30"}, "--speed wants whole letters per minute"},
+        {{d + "text.wav", "--speed", "2000", "--tone"}, "option --tone needs a value"},
+        {{d + "text.wav", "--speed", "2000", "--tone", "0"}, "--tone wants a pitch in Hz"},
+        {{d + "text.wav", "--speed", "2000", "--loud"}, "unknown option --loud"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 2) << c.args[0];
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.rfind("trelvik-pings: " + c.message, 0), 0u) << o.err;
+        EXPECT_EQ(o.err.back(), '\n');
+    }
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: trelvik-pings FILE.wav --speed LPM", 0), 0u);
+}
+
+}  // namespace
+}  // namespace trelvik
