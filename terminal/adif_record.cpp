@@ -62,6 +62,7 @@ std::string adifHeader(const std::string& created) {
                                {"CREATED_TIMESTAMP", created}};
     std::string text = "Trelvik station log\r\n";
     for (const AdifField& field : fields) {
+        if (!isAdifString(field.value)) continue;
         text += "<" + field.name + ":" + std::to_string(field.value.size()) + ">" + field.value +
                 "\r\n";
     }

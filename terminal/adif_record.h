@@ -19,7 +19,7 @@ using AdifRecord = std::vector<AdifField>;
 
 // Whether text is an ADIF string: printable ASCII only, and not empty.
 bool isAdifString(const std::string& text);
-// The header; created is "YYYYMMDD HHMMSS" UT.
+// The header; created is "YYYYMMDD HHMMSS" UT, or "" to leave the time out.
 std::string adifHeader(const std::string& created);
 // The record's fields that can be written, then "<EOR>", with CR LF.
 std::string adifRecordText(const AdifRecord& record);

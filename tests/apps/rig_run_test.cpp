@@ -62,16 +62,16 @@ class RigRun : public ::testing::Test {
     int run(const std::string& script, const std::vector<std::string>& options) {
         const fs::path scriptFile = root / "script.txt";
         std::ofstream(scriptFile) << script;
-        std::vector<std::string> args = {std::string(TRELVIK_BINARY_DIR) + "/trelvik",
-                                         "--frontend",
-                                         "headless",
-                                         "--clock",
-                                         "2026-12-24T12:04:00",
-                                         "--script",
-                                         scriptFile.string(),
-                                         "--snap-dir",
-                                         snaps.string()};
+        std::vector<std::string> args = {"--frontend",          "headless",    "--clock",
+                                         "2026-12-24T12:04:00", "--script",    scriptFile.string(),
+                                         "--snap-dir",          snaps.string()};
         args.insert(args.end(), options.begin(), options.end());
+        return runProgram("trelvik", args);
+    }
+
+    // A program of the build in the station folder, its output in out.txt.
+    int runProgram(const std::string& program, std::vector<std::string> args) {
+        args.insert(args.begin(), std::string(TRELVIK_BINARY_DIR) + "/" + program);
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(station.c_str()) != 0) _exit(120);
@@ -172,6 +172,17 @@ TEST_F(RigRun, AContactThroughRigctldKeysPttAtThePeriodEdgesAndLogsIt) {
         {"COMMENT", "MS CW 1000 LPM, 2 own periods, rig FM"},
     };
     EXPECT_EQ(adif.records[0], expected);
+
+    // trelvik-adif finds the same contact in ms-log.txt, with what the text log holds.
+    ASSERT_EQ(runProgram("trelvik-adif", {"ms-log.txt"}), 0);
+    const trelvik::test::AdifFile converted = trelvik::test::readAdif(readText(root / "out.txt"));
+    ASSERT_TRUE(converted.ok) << converted.problem;
+    ASSERT_EQ(converted.records.size(), 1u);
+    for (const char* name : {"CALL", "QSO_DATE", "TIME_ON", "TIME_OFF", "MODE", "PROP_MODE",
+                             "RST_SENT", "RST_RCVD", "STATION_CALLSIGN"}) {
+        EXPECT_EQ(converted.records[0].at(name), adif.records[0].at(name)) << name;
+    }
+    EXPECT_EQ(converted.records[0].at("COMMENT"), "MS CW, 2 own periods");
 
     // A second contact appends a second record under the same header.
     ASSERT_EQ(run(CONTACT, {"--rig-port", rigctld.address()}), 0);
