@@ -2,14 +2,19 @@
 
 #include <signal.h>
 
+#include <atomic>
+
 #include "platform/keying_line.h"
 
 namespace trelvik {
 
 namespace {
 
+std::atomic<void (*)()> signalStopStep{nullptr};
+
 void keyUpAndDie(int signalNumber) {
     forceAllKeyingLinesUp();
+    if (void (*step)() = signalStopStep.load(); step != nullptr) step();
     // SA_RESETHAND has restored the default action; SA_NODEFER lets it act at once.
     raise(signalNumber);
 }
@@ -27,6 +32,10 @@ void installKeyLineSignalHandlers() {
         action.sa_flags = SA_RESETHAND | SA_NODEFER;
         sigaction(signalNumber, &action, nullptr);
     }
+}
+
+void setSignalStopStep(void (*step)()) {
+    signalStopStep.store(step);
 }
 
 }  // namespace trelvik

@@ -8,4 +8,8 @@ namespace trelvik {
 // a front end's own handler is kept. Safe to call more than once.
 void installKeyLineSignalHandlers();
 
+// A further step the handlers take after the lines are up, before the process ends: PTT off
+// through the rig. It must be async-signal-safe and bounded in time. nullptr for none.
+void setSignalStopStep(void (*step)());
+
 }  // namespace trelvik

@@ -82,6 +82,7 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
                                                  "--receive-wav", "--rx-disk-mb", "--replay-pitch"};
         bool known = false;
         for (const char* name : WITH_VALUE) known = known || flag == name;
+        known = known || isRigOption(flag);
         if (!known) {
             error = "unknown option " + flag + " (see --help)";
             return false;
@@ -122,6 +123,8 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
             parsed.driveA = value;
         } else if (flag == "--drive-b") {
             parsed.driveB = value;
+        } else if (isRigOption(flag)) {
+            if (!applyRigOption(flag, value, parsed.rig, error)) return false;
         } else if (flag == "--keying") {
             if (!parseKeying(value, parsed.keying)) {
                 error = "option --keying: \"" + value +
@@ -167,8 +170,8 @@ std::string platformOptionsHelp(const std::string& program) {
            "  --receive-wav FILE           the receiver's audio from a WAV file, played on the\n"
            "                               program clock from the start\n"
            "  --rx-disk-mb MB              recordings in rx/ kept below MB megabytes (1000)\n"
-           "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n"
-           "  --help                       this text\n";
+           "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n" +
+           rigOptionsHelp() + "  --help                       this text\n";
 }
 
 }  // namespace trelvik

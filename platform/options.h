@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rig_options.h"
+
 namespace trelvik {
 
 struct PlatformOptions {
@@ -27,6 +29,8 @@ struct PlatformOptions {
     long rxDiskMb = 1000;     // --rx-disk-mb: the recordings in rx/ are kept below this
     int replayPitchHz = 700;  // --replay-pitch: the tone of re-keyed slowed playback
     bool help = false;
+    // --rig, --rig-port, --rig-speed, --ptt
+    RigOptions rig;
 };
 
 // Parses argv; on a bad flag returns false with a message naming it.

@@ -1,12 +1,16 @@
 #include "platform/pc.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/combined_keying_line.h"
 #include "platform/headless.h"
 #include "platform/key_line_safety.h"
+#include "platform/rig_hamlib.h"
+#include "platform/rig_recording.h"
+#include "platform/rig_thread.h"
 #include "platform/wav_input.h"
 
 namespace trelvik {
@@ -146,6 +150,27 @@ void Pc::forceKeyUp() {
         if (*slot && (*slot)->lastValue() != 0) (*slot)->write(0);
     }
     forceAllKeyingLinesUp();
+    if (rig_ && rig_->pttAsked()) rig_->setPtt(false);
+}
+
+Rig& Pc::rig() {
+    if (rig_) return *rig_;
+    if (options.rig.model == 0) {
+        rig_ = std::make_unique<NoRig>();
+        return *rig_;
+    }
+    rig_ = std::make_unique<ThreadedRig>(std::make_unique<HamlibRigLink>(options.rig),
+                                         options.rig.pttRig);
+    if (frontEnd.name() == "headless" && clock.simulated()) {
+        const std::string tsv = (std::filesystem::path(options.snapDir) / "ptt.tsv").string();
+        rig_ = std::make_unique<RecordingRig>(clock, 0, std::move(rig_), tsv);
+    }
+    return *rig_;
+}
+
+void Pc::setRig(std::unique_ptr<Rig> rig) {
+    if (rig_ && rig_->pttAsked()) rig_->setPtt(false);
+    rig_ = std::move(rig);
 }
 
 }  // namespace trelvik

@@ -17,6 +17,7 @@
 #include "platform/keying_line.h"
 #include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/rig.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
@@ -69,8 +70,13 @@ class Pc {
     void setKeyingLine(int portAddress, std::unique_ptr<KeyingLine> line);
     // Why the line behind portAddress cannot key ("" when it can or was never opened).
     std::string keyingLineProblem(int portAddress) const;
-    // Writes 0 to every opened line.
+    // Writes 0 to every opened line and takes the rig's PTT off.
     void forceKeyUp();
+
+    // The rig of --rig (made on first use; no rig control without it). Headless runs on the
+    // simulated clock record its PTT requests in ptt.tsv of the snapshot folder.
+    Rig& rig();
+    void setRig(std::unique_ptr<Rig> rig);
 
     // Whether the machine model byte is that of an XT; on Linux, always AT.
     int machineModelByte() const { return 0xFC; }
@@ -83,6 +89,7 @@ class Pc {
     std::unique_ptr<KeyingLine> com1_;
     std::unique_ptr<KeyingLine> com2_;
     std::unique_ptr<KeyingLine> otherPort_;
+    std::unique_ptr<Rig> rig_;  // last, so it is gone before the lines it follows
 };
 
 }  // namespace trelvik

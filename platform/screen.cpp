@@ -96,7 +96,7 @@ void Screen::putCell(std::uint8_t character) {
     if (wrapPending_) newLine();
     Cell& target = cells_[(cursorRow_ - 1) * COLUMNS + (cursorColumn_ - 1)];
     target = Cell{character, static_cast<std::uint8_t>(foreground_),
-                  static_cast<std::uint8_t>(background_)};
+                  static_cast<std::uint8_t>(background_), true};
     if (isGraphics()) drawCellPixels(cursorRow_, cursorColumn_);
     if (cursorColumn_ == COLUMNS) {
         wrapPending_ = true;

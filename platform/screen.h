@@ -15,6 +15,9 @@ struct Cell {
     std::uint8_t character = ' ';  // code page 437
     std::uint8_t foreground = 7;   // 0..31, 16..31 blink
     std::uint8_t background = 0;   // 0..15
+    // Text was printed here, a blank too; a cleared or scrolled-in cell has none. The terminal
+    // front end shows a printed blank over a picture as part of the text.
+    bool printed = false;
 };
 
 class Screen {

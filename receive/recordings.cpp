@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "platform/run_time_error.h"
 #include "platform/wav_file.h"
 
@@ -59,6 +60,7 @@ StoredRecording storeRecording(const fs::path& folder, const std::string& name,
     };
     std::vector<Entry> recordings;
     std::int64_t total = size;
+    removeStaleTemporaryFiles(folder);  // what a write killed half-way left
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
         std::error_code sizeError;

@@ -8,8 +8,10 @@
 #include "platform/program_exit.h"
 #include "propagation/locator.h"
 #include "shell/console.h"
+#include "terminal/adif_log.h"
 #include "terminal/messages.h"
 #include "terminal/operating_terminal.h"
+#include "terminal/ptt_hold.h"
 #include "terminal/qso_log.h"
 
 namespace trelvik {
@@ -32,7 +34,10 @@ void OperatingTerminal::installKeyHandlers() {
     keyboard.onKeyTrap(9, [this] { openEntry(FIELD_SPEED); });
     keyboard.onKeyTrap(10, [this] { openEntry(FIELD_LOCATOR); });
     for (int i = 0; i < 3; ++i) {
-        keyboard.onKeyTrap(TRAP_CTRL_T_FIRST + i, [this] { keyer_.tune(); });
+        keyboard.onKeyTrap(TRAP_CTRL_T_FIRST + i, [this] {
+            const PttHold ptt(pc_.rig());
+            keyer_.tune();
+        });
         keyboard.onKeyTrap(TRAP_CTRL_R_FIRST + i, [this] { restart(); });
     }
     for (int i = 0; i < 4; ++i) {
@@ -57,7 +62,10 @@ void OperatingTerminal::installReceiveHandlers() {
     }
     keyboard.onKeyTrap(9, [this] { openEntry(FIELD_SPEED); });
     for (int i = 0; i < 3; ++i) {
-        keyboard.onKeyTrap(TRAP_CTRL_T_FIRST + i, [this] { keyer_.tune(); });
+        keyboard.onKeyTrap(TRAP_CTRL_T_FIRST + i, [this] {
+            const PttHold ptt(pc_.rig());
+            keyer_.tune();
+        });
     }
 }
 
@@ -174,6 +182,7 @@ void OperatingTerminal::onF8() {
 [[noreturn]] void OperatingTerminal::restart() {
     keyer_.forceKeyUp();
     writeEndOfRunLog(console_, records_, station_.msLogOn, errors_, EndOfRunKind::RESTARTED);
+    writeContactRecord(console_, records_, station_, propagation_, errors_);
     state_.skedInfoLine.clear();
     state_.partnerCall.clear();
     state_.iStart.clear();
@@ -258,6 +267,7 @@ void OperatingTerminal::changeBackground(int step) {
 
 void OperatingTerminal::pollOperatorInput() {
     showKeyingProblem(false);
+    showRigState();
     showClock(false);
     if (vga_) {
         console_.pollMouseVga();

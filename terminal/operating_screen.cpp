@@ -9,6 +9,7 @@
 #include "shell/console.h"
 #include "terminal/keying_problem.h"
 #include "terminal/operating_terminal.h"
+#include "terminal/rig_display.h"
 
 namespace trelvik {
 
@@ -170,7 +171,8 @@ void OperatingTerminal::drawStarField() {
 }
 
 void OperatingTerminal::showBanner() {
-    std::string banner = BANNER + clockCheckText(pc_.clock);
+    shownRig_ = pc_.rig().reading();
+    std::string banner = BANNER + bannerFreeText(pc_.clock, shownRig_);
     banner.resize(BANNER_LENGTH, ' ');
     if (records_.bannerRevealed) {
         printAt(25, 2, banner, 7);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/rig.h"
 #include "terminal/morse_keyer.h"
 #include "terminal/run_terminal.h"
 #include "terminal/screen_taking_errors.h"
@@ -64,6 +65,8 @@ class OperatingTerminal : public KeyerService {
     // The warning about a keying line that keys nothing, when it is first seen and, with
     // again, whenever the screen is drawn and at each transmit period.
     void showKeyingProblem(bool again);
+    // rig_display.cpp: the rig's frequency and mode in the banner, its one problem message.
+    void showRigState();
     // The UT time after the "UT" label, redrawn when the second changes (always when forced).
     void showClock(bool force);
     void showPhasePrompt();
@@ -141,6 +144,8 @@ class OperatingTerminal : public KeyerService {
     std::string lastSecondShown_;
     std::string clockShown_;
     bool keyingProblemShown_ = false;
+    bool rigProblemShown_ = false;
+    RigReading shownRig_;
     bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
     long stallsAtPeriodStart_ = 0;
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary

@@ -228,6 +228,7 @@ void OperatingTerminal::completeReceivedText() {
     std::string text = entry.text;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string typed = lower(text);
+    noteConfirmedText(records_.contact, typed);
     state_.receivedText = state_.receivedText.empty() ? typed : state_.receivedText + "+" + typed;
     for (int row = 12; row <= 18; ++row) printAt(row, 42, std::string(38, ' '), 7);
     // The lines move up before the new one is added, so that they always hold what is on

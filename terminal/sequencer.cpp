@@ -13,6 +13,7 @@
 #include "terminal/morse_table.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/period_clock.h"
+#include "terminal/ptt_hold.h"
 #include "terminal/qso_log.h"
 
 namespace trelvik {
@@ -280,6 +281,10 @@ void OperatingTerminal::refreshOnSecond(const std::string& time, bool alsoSecond
 OperatingTerminal::Next OperatingTerminal::receivePeriod() {
     loop_ = Loop::RECEIVE;
     keyer_.forceKeyUp();
+    // A run that transmits first begins with its first own period.
+    if (state_.iStart != "Y") {
+        notePeriodStart(records_.contact, console_.dateString(), console_.timeString());
+    }
     state_.phase = PHASE_RECEIVE;
     showPhaseLabel();
     lightRefresh();
@@ -339,6 +344,9 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     clearProgressBar();
 
     stallsAtPeriodStart_ = keyer_.stalls();
+    notePeriodStart(records_.contact, console_.dateString(), state_.lastTxTime);
+    noteOwnPeriod(records_.contact, state_, run_, station_, pc_.rig().reading());
+    const PttHold ptt(pc_.rig());  // off again however the period ends
     keyer_.startPulse();
     if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
     // Only "E" is taken here; any other key waits for the message loop's own read.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "terminal/contact_values.h"
 #include "terminal/entry_records.h"
 #include "terminal/keying_timing.h"
 #include "terminal/qso_log_counters.h"
@@ -22,6 +23,7 @@ struct TerminalRecords {
     FieldEntry entry;
     TimeEntry timeEntry;
     ReceivedLines receivedLines;
+    ContactValues contact;  // for the run's record in trelvik.adi
 
     // Once per program run.
     bool bannerRevealed = false;

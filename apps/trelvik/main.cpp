@@ -82,6 +82,10 @@ int trelvikMain(int argc, char** argv) {
                "one a line without its dashes (name = value); the command line wins.\n";
         return 0;
     }
+    if (const std::string problem = rigOptionsProblem(options.rig); !problem.empty()) {
+        std::cerr << "trelvik: " << problem << "\n";
+        return 2;
+    }
     installKeyLineSignalHandlers();
     FrontEndChoice choice = makeFrontEnd(options);
     if (!choice.frontEnd || !choice.clock) {

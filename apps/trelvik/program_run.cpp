@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "shell/end_of_run.h"
 #include "shell/start_up.h"
+#include "terminal/adif_log.h"
 #include "terminal/qso_log.h"
 #include "terminal/run_terminal.h"
 
@@ -30,6 +31,7 @@ void ProgramRun::fillHooks() {
     };
     hooks_.writeEndOfRunLog = [this] {
         writeEndOfRunLog(console_, terminal_, run_.station.msLogOn, errors_, EndOfRunKind::ABORTED);
+        writeContactRecord(console_, terminal_, run_.station, propagation_, errors_);
     };
     hooks_.graphics.drawTitleScreen = [this] { drawTitleScreen(console_); };
     hooks_.graphics.drawMainMenu = [this] { drawMainMenu(console_, graphics_); };

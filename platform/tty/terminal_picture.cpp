@@ -26,19 +26,26 @@ bool blank(std::uint8_t character) {
 
 // One cell of a graphics screen as a quadrant block: the cell's most common colour is the
 // background; a quadrant with any pixel of another colour is set, so thin lines stay visible.
+// Without its edges (the top and bottom pixel rows) for a cell where a blank was printed: a
+// frame line drawn along a row of text is hidden by the blanks of the text as by its letters,
+// while lines through the cell still show.
 TerminalCell blockCell(const Screen& screen, const std::array<int, 16>& colours, int row,
-                       int column) {
+                       int column, bool withoutEdges = false) {
     const int cellHeight = screen.cellHeight();
     const int x0 = (column - 1) * 8;
     const int y0 = (row - 1) * cellHeight;
     std::array<int, 16> cellCount{};
     std::array<std::array<int, 16>, 4> quadrantCount{};
-    for (int dy = 0; dy < cellHeight; ++dy) {
+    std::array<int, 4> quadrantPixels{};
+    const int first = withoutEdges ? 1 : 0;
+    const int last = withoutEdges ? cellHeight - 2 : cellHeight - 1;
+    for (int dy = first; dy <= last; ++dy) {
         for (int dx = 0; dx < 8; ++dx) {
             const int colour = colours[screen.pixel(x0 + dx, y0 + dy) & 15];
             const int quadrant = (dx < 4 ? 0 : 1) + (dy < (cellHeight + 1) / 2 ? 0 : 2);
             ++cellCount[colour];
             ++quadrantCount[quadrant][colour];
+            ++quadrantPixels[quadrant];
         }
     }
     TerminalCell cell;
@@ -56,7 +63,7 @@ TerminalCell blockCell(const Screen& screen, const std::array<int, 16>& colours,
     }
     int mask = 0;
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        if (quadrantCount[quadrant][cell.background] < 4 * ((cellHeight + 1) / 2)) {
+        if (quadrantCount[quadrant][cell.background] < quadrantPixels[quadrant]) {
             mask |= 1 << quadrant;
         }
     }
@@ -96,7 +103,7 @@ TerminalPicture terminalPicture(const Screen& screen) {
             const Cell& source = screen.cell(row, column);
             TerminalCell& cell = picture[(row - 1) * Screen::COLUMNS + (column - 1)];
             if (screen.isGraphics() && blank(source.character)) {
-                cell = blockCell(screen, colours, row, column);
+                cell = blockCell(screen, colours, row, column, source.printed);
                 continue;
             }
             cell.glyph = cp437ToUnicode(source.character);

@@ -44,7 +44,9 @@ void readValues(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::string_view text = fuzz::asText(data + 1, size - 1);
+    // Half the inputs are saved with a byte-order mark in front, as Windows editors do.
+    const std::string text = std::string(data[0] & 0x80 ? fuzz::BYTE_ORDER_MARK : "") +
+                             std::string(fuzz::asText(data + 1, size - 1));
     const int kind = data[0] % 3;
     if (kind == 2) {
         readValues(text);

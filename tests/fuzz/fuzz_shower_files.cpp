@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const StationParameters station = europeanStation();
     static const std::string peakdat = repositoryFile("peakdatn.dat");
     static const std::string zhrdat = repositoryFile("zhrdatan.dat");
-    const std::string_view text = fuzz::asText(data + 1, size - 1);
+    // Half the inputs are saved with a byte-order mark in front, as Windows editors do.
+    const std::string text = std::string(data[0] & 0x80 ? fuzz::BYTE_ORDER_MARK : "") +
+                             std::string(fuzz::asText(data + 1, size - 1));
     const int file = data[0] % 3;
     const auto month = static_cast<std::int16_t>(1 + (data[0] / 3) % 12);
 

@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const SkedRecord& sked : list.skeds) skedKey(sked.dateTime);
         // Saving and loading again must give the same file.
         const std::string written = skedFileText(list);
+        fuzz::require(!written.starts_with(fuzz::BYTE_ORDER_MARK), "a byte-order mark written");
         SkedList again;
         fuzz::require(parseSkedFile(written, again).result == SkedLoadResult::LOADED,
                       "saved sked file does not load");
@@ -30,5 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     folder.write("MS-SKEDS.TXT", text);
     SkedList loaded;
     loadSkedFile(loaded, folder.path());
+
+    // A byte-order mark in front (as Windows editors save) is not part of the first sked.
+    if (text.starts_with(fuzz::BYTE_ORDER_MARK)) return 0;  // one mark is taken off, not two
+    folder.write("MS-SKEDS.TXT", std::string(fuzz::BYTE_ORDER_MARK) + std::string(text));
+    SkedList marked;
+    const SkedLoadReport markedReport = loadSkedFile(marked, folder.path());
+    fuzz::require(markedReport.result == report.result, "a byte-order mark changes the load");
+    if (report.result == SkedLoadResult::LOADED) {
+        fuzz::require(skedFileText(marked) == skedFileText(list),
+                      "a byte-order mark changes the skeds");
+    }
     return 0;
 }

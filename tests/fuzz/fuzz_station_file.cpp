@@ -75,5 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readStationParametersForSetup(forSetup, folder.path());
     SkedEditorStationFields fields;
     readSkedEditorStationFields(fields, folder.path());
+
+    // A byte-order mark in front (as Windows editors save) shifts no value.
+    if (text.starts_with(fuzz::BYTE_ORDER_MARK)) return 0;  // one mark is taken off, not two
+    folder.write("SETUP.PAR", std::string(fuzz::BYTE_ORDER_MARK) + std::string(text));
+    StationParameters markedForSetup;
+    readStationParametersForSetup(markedForSetup, folder.path());
+    fuzz::require(stationFileText(markedForSetup) == stationFileText(forSetup),
+                  "a byte-order mark changes what the setup program reads");
+    SkedEditorStationFields markedFields;
+    readSkedEditorStationFields(markedFields, folder.path());
+    fuzz::require(
+        markedFields.myCall == fields.myCall && markedFields.myLocator == fields.myLocator,
+        "a byte-order mark changes the sked editor's fields");
     return 0;
 }

@@ -86,6 +86,68 @@ TEST(TerminalPicture, TextOverGraphicsStaysReadable) {
     EXPECT_EQ(at(terminalPicture(screen), 5, 11).glyph, U'S');
 }
 
+TEST(TerminalPicture, PrintedBlanksHideTheLineUnderThemLikeLetters) {
+    // A frame line along the bottom pixel row of row 24, as the operating screen draws it,
+    // then the line drawn again after a message was printed over it.
+    const int bottomOfRow24 = 24 * 14 - 1;
+    struct Case {
+        const char* name;
+        const char* printed;  // at row 24, column 2; nullptr: nothing
+        bool clearedAfter;
+        int column;
+        char32_t glyph;
+    };
+    const Case cases[] = {
+        {"nothing printed: the line shows", nullptr, false, 3, U'\u2584'},
+        {"a letter hides it", "A B", false, 2, U'A'},
+        {"so does a printed blank", "A B", false, 3, U' '},
+        {"a blank at the end of the text", "A  ", false, 4, U' '},
+        {"beside the text the line shows", "A B", false, 5, U'\u2584'},
+        {"cleared again: the line shows", "A B", true, 3, U'\u2584'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        screen.setMode(ScreenMode::GRAPHICS_640X350);
+        screen.setColour(12, 0);
+        if (c.printed != nullptr) {
+            screen.locate(24, 2);
+            screen.print(c.printed);
+        }
+        if (c.clearedAfter) screen.clear();
+        screen.line(0, bottomOfRow24, 639, bottomOfRow24, 7);
+        const TerminalPicture picture = terminalPicture(screen);
+        const TerminalCell& cell = at(picture, 24, c.column);
+        EXPECT_EQ(cell.glyph, c.glyph);
+        if (c.glyph == U' ') {
+            EXPECT_EQ(cell.background, 0) << "the picture's colour behind it";
+        }
+    }
+    // Lines through a printed blank, not along its edge, still show: the separators of the
+    // key labels are drawn so.
+    {
+        Screen screen;
+        screen.setMode(ScreenMode::GRAPHICS_640X350);
+        screen.locate(21, 2);
+        screen.print("CALLS CALLS");
+        screen.line(50, 260, 50, 310, 7);  // through column 7, a blank of the labels
+        const TerminalPicture picture = terminalPicture(screen);
+        EXPECT_EQ(at(picture, 21, 7).glyph, U'\u258C');
+        EXPECT_EQ(at(picture, 21, 7).foreground, 7);
+    }
+    // A scrolled screen takes the cells' text with it.
+    Screen screen;
+    screen.setMode(ScreenMode::GRAPHICS_640X350);
+    screen.locate(25, 1);
+    screen.print("X ");
+    screen.newLine();
+    screen.line(0, 24 * 14 - 1, 639, 24 * 14 - 1, 7);
+    screen.line(0, 25 * 14 - 1, 639, 25 * 14 - 1, 7);
+    const TerminalPicture scrolled = terminalPicture(screen);
+    EXPECT_EQ(at(scrolled, 24, 2).glyph, U' ');
+    EXPECT_EQ(at(scrolled, 25, 2).glyph, U'\u2584');
+}
+
 TEST(TerminalPicture, PaletteChangesShowAsTheNearestTextColour) {
     Screen screen;
     screen.setMode(ScreenMode::GRAPHICS_640X350);

@@ -77,6 +77,7 @@ TEST_F(RecordingsTest, TheBoundRemovesTheOldestRecordingsOnly) {
     }
     std::ofstream(dir / "operator-notes.txt") << std::string(100000, 'x');
     std::ofstream(dir / "2026-12-24_120200_EF2GH_p9.wav.tmp") << "half a file";
+    std::ofstream(dir / "2026-12-24_120300_EF2GH_p8.wav.trelvik-Ab12Cd.tmp") << "a killed save";
     const StoredRecording stored =
         storeRecording(dir, "2026-12-24_121500_EF2GH_p4.wav", second, 8000, 3 * size);
     ASSERT_EQ(stored.error, 0);

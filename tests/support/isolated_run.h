@@ -4,6 +4,7 @@
 // back as text.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 
 namespace trelvik::test {
 
-// What work returned, or "blocked" when it did not return within the alarm, or "died" when
-// it crashed (an uncaught exception included).
+inline constexpr rlim_t CHILD_DATA_BYTES = rlim_t{1} << 30;
+
+// What work returned, "threw" for an exception, "blocked" when it did not return within the
+// alarm, or "died" when it crashed.
 inline std::string runIsolated(const std::function<std::string()>& work,
                                unsigned alarmSeconds = 20) {
     int pipeFds[2];
@@ -23,7 +26,18 @@ inline std::string runIsolated(const std::function<std::string()>& work,
     if (pid == 0) {
         ::close(pipeFds[0]);
         ::alarm(alarmSeconds);
-        const std::string answer = work();
+#ifndef __SANITIZE_ADDRESS__
+        // A reader without a bound would fill the machine's memory within the alarm (the
+        // sanitizer's shadow memory cannot live under such a limit).
+        const rlimit data{CHILD_DATA_BYTES, CHILD_DATA_BYTES};
+        ::setrlimit(RLIMIT_DATA, &data);
+#endif
+        std::string answer;
+        try {
+            answer = work();
+        } catch (...) {
+            answer = "threw";  // never back into the test program's own frames
+        }
         std::size_t done = 0;
         while (done < answer.size()) {
             const ssize_t n = ::write(pipeFds[1], answer.data() + done, answer.size() - done);

@@ -3,6 +3,7 @@
 // clock at 2026-12-24 12:04:00 UT, a console and the terminal's records.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,8 @@ class StationFolder {
     StationFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               ("trelvik-terminal-" + std::string(info->test_suite_name()) + "-" + info->name());
+               ("trelvik-terminal-" + std::to_string(::getpid()) + "-" +
+                std::string(info->test_suite_name()) + "-" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         previous_ = std::filesystem::current_path();

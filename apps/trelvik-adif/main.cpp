@@ -1,0 +1,26 @@
+// trelvik-adif: the ADIF records of an existing ms-log.txt on standard output, one for each run
+// that worked a partner, under an ADIF header, so the old log can go into a logging program.
+
+#include <iostream>
+#include <string>
+
+#include "platform/files.h"
+#include "terminal/adif_from_ms_log.h"
+
+int main(int argc, char** argv) {
+    using namespace trelvik;
+    if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+        std::cerr << "Usage: trelvik-adif ms-log.txt > old-log.adi\n"
+                     "  writes one ADIF record for each run of the log that worked a partner\n";
+        return argc == 2 ? 0 : 2;
+    }
+    std::string text;
+    if (readWholeFile(argv[1], text) != 0) {
+        std::cerr << "trelvik-adif: " << argv[1] << ": cannot be read\n";
+        return 2;
+    }
+    std::string out = adifHeader("");
+    for (const AdifRecord& record : recordsFromMsLog(text)) out += adifRecordText(record);
+    std::cout << out << std::flush;
+    return std::cout ? 0 : 2;
+}

@@ -1,0 +1,52 @@
+#include "terminal/rig_display.h"
+
+#include <cstdio>
+
+#include "platform/clock_sync.h"
+#include "platform/pc.h"
+#include "platform/rig.h"
+#include "terminal/operating_terminal.h"
+
+namespace trelvik {
+
+namespace {
+
+constexpr std::size_t FREE_TEXT_LENGTH = 12;
+constexpr int BANNER_FREE_TEXT_COLUMN = 22;
+
+std::string fittedTo(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string bannerFreeText(Clock& clock, const RigReading& rig) {
+    const std::string clockText = clockCheckText(clock);
+    if (clockText != BANNER_FREE_TEXT || !(rig.frequencyHz > 0.0)) return clockText;
+    char mhz[24];
+    std::snprintf(mhz, sizeof mhz, " %.3f", rig.frequencyHz / 1e6);
+    return fittedTo(std::string(mhz) + (rig.mode.empty() ? "" : " " + rig.mode), FREE_TEXT_LENGTH);
+}
+
+std::string rigProblemLine(const std::string& problem) {
+    return fittedTo("RIG: " + problem + " - going on without it", 78);
+}
+
+void OperatingTerminal::showRigState() {
+    Rig& rig = pc_.rig();
+    if (!rigProblemShown_) {
+        const std::string problem = rig.problem();
+        if (!problem.empty()) {
+            rigProblemShown_ = true;
+            printAt(24, 2, rigProblemLine(problem), 12);
+        }
+    }
+    if (!records_.bannerRevealed) return;
+    const RigReading reading = rig.reading();
+    if (reading.frequencyHz == shownRig_.frequencyHz && reading.mode == shownRig_.mode) return;
+    shownRig_ = reading;
+    printAt(25, BANNER_FREE_TEXT_COLUMN, bannerFreeText(pc_.clock, reading), 7);
+}
+
+}  // namespace trelvik

@@ -1,0 +1,219 @@
+// The rig through Hamlib: the dummy rig in-process, a real rigctld started for the test, a rig
+// that stops answering, and PTT off when the program is stopped by a signal.
+
+#include <hamlib/rig.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/key_line_safety.h"
+#include "platform/rig_hamlib.h"
+#include "platform/rig_thread.h"
+#include "tests/support/rigctld.h"
+
+namespace trelvik {
+namespace {
+
+using namespace std::chrono_literals;
+
+RigOptions network(const test::Rigctld& rigctld, bool ptt = true) {
+    RigOptions options;
+    options.model = 2;
+    options.port = rigctld.address();
+    options.pttRig = ptt;
+    return options;
+}
+
+// Waits (real time, bounded) for another thread's work to show; false when it never does.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 800; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// What rigctld's rig says of its PTT, asked as a second client: 1 on, 0 off, -1 no answer.
+int pttAtRigctld(const test::Rigctld& rigctld) {
+    rig_set_debug(RIG_DEBUG_NONE);
+    RIG* rig = rig_init(2);
+    if (rig == nullptr) return -1;
+    const std::string port = rigctld.address();
+    rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), port.c_str());
+    int result = -1;
+    if (rig_open(rig) == RIG_OK) {
+        ptt_t ptt = RIG_PTT_OFF;
+        if (rig_get_ptt(rig, RIG_VFO_CURR, &ptt) == RIG_OK) result = ptt == RIG_PTT_OFF ? 0 : 1;
+        rig_close(rig);
+    }
+    rig_cleanup(rig);
+    return result;
+}
+
+TEST(HamlibRig, TheDummyRigInProcessTakesPttAndTellsItsFrequency) {
+    RigOptions options;
+    options.model = 1;
+    options.pttRig = true;
+    HamlibRigLink link(options);
+    ASSERT_EQ(link.open(), "");
+    EXPECT_EQ(link.setPtt(true), "");
+    EXPECT_EQ(link.setPtt(false), "");
+    RigReading reading;
+    EXPECT_EQ(link.read(reading), "");
+    EXPECT_DOUBLE_EQ(reading.frequencyHz, 145e6);
+    EXPECT_EQ(reading.mode, "FM");
+    link.close();
+    EXPECT_EQ(link.setPtt(true), "the rig is not open");
+}
+
+TEST(HamlibRig, AnUnknownModelAndAMissingRigctldAreNamed) {
+    RigOptions unknown;
+    unknown.model = 999999;
+    EXPECT_EQ(HamlibRigLink(unknown).open(), "Hamlib knows no rig model 999999");
+
+    RigOptions nobody;
+    nobody.model = 2;
+    nobody.port = "localhost:" + std::to_string(test::freeLocalPort());
+    HamlibRigLink link(nobody);
+    EXPECT_NE(link.open(), "");
+
+    // The thread reports it once and goes on; PTT does not wait for a rig known to be silent.
+    ThreadedRig rig(std::make_unique<HamlibRigLink>(nobody), true);
+    ASSERT_TRUE(eventually([&] { return !rig.problem().empty(); }));
+    EXPECT_EQ(rig.problem().rfind("no answer: ", 0), 0u) << rig.problem();
+    rig.setPtt(true);
+    EXPECT_TRUE(rig.pttAsked());
+    EXPECT_EQ(rig.reading().frequencyHz, 0.0);
+}
+
+TEST(HamlibRig, PttAndReadingThroughARunningRigctld) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    {
+        ThreadedRig rig(std::make_unique<HamlibRigLink>(network(rigctld)), true);
+        // setPtt(true) returns once the rig has confirmed; rigctld's own cache of the state
+        // may lag behind for its other clients.
+        rig.setPtt(true);
+        EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }));
+        rig.setPtt(false);
+        EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }));
+        ASSERT_TRUE(eventually([&] { return rig.reading().frequencyHz > 0.0; }));
+        EXPECT_DOUBLE_EQ(rig.reading().frequencyHz, 145e6);
+        EXPECT_EQ(rig.reading().mode, "FM");
+        EXPECT_EQ(rig.problem(), "");
+        rig.setPtt(true);
+        EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }));
+    }
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }))
+        << "a rig given up with PTT on is taken off";
+
+    // Without --ptt rig the rig's PTT is never touched.
+    ThreadedRig readOnly(std::make_unique<HamlibRigLink>(network(rigctld, false)), false);
+    readOnly.setPtt(true);
+    ASSERT_TRUE(eventually([&] { return readOnly.reading().frequencyHz > 0.0; }));
+    EXPECT_EQ(pttAtRigctld(rigctld), 0);
+}
+
+TEST(HamlibRig, ARigThatStopsAnsweringIsReportedOnceAndPttGoesOnWhenItIsBack) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    ThreadedRig rig(std::make_unique<HamlibRigLink>(network(rigctld)), true,
+                    RigTiming{std::chrono::milliseconds(100), std::chrono::milliseconds(300),
+                              std::chrono::milliseconds(1500)});
+    rig.setPtt(false);
+    ASSERT_TRUE(eventually([&] { return rig.reading().frequencyHz > 0.0; }));
+
+    rigctld.pause();
+    rig.setPtt(true);  // waits no longer than the confirmation allows
+    ASSERT_TRUE(eventually([&] { return !rig.problem().empty(); }));
+    const std::string first = rig.problem();
+    EXPECT_NE(first.find("timed out"), std::string::npos) << first;
+    rig.setPtt(false);
+    rig.setPtt(true);
+    EXPECT_EQ(rig.problem(), first) << "one message, the first";
+
+    rigctld.resume();
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }))
+        << "the wish is sent when the rig answers again";
+    rig.setPtt(false);
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }));
+}
+
+TEST(HamlibRig, ASignalTakesPttOffBeforeTheProgramEnds) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        installKeyLineSignalHandlers();
+        ThreadedRig rig(std::make_unique<HamlibRigLink>(network(rigctld)), true);
+        rig.setPtt(true);
+        const char byte = 'r';
+        if (::write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }));
+}
+
+// A link that answers until told not to.
+class ScriptedLink : public RigLink {
+  public:
+    explicit ScriptedLink(std::atomic<int>& pttCalls) : pttCalls_(pttCalls) {}
+    std::string open() override { return {}; }
+    std::string setPtt(bool) override {
+        ++pttCalls_;
+        return {};
+    }
+    std::string read(RigReading& reading) override {
+        reading.frequencyHz = 50.2e6;
+        reading.mode = "CW";
+        return {};
+    }
+    void close() override {}
+
+  private:
+    std::atomic<int>& pttCalls_;
+};
+
+TEST(ThreadedRigTest, OnlyChangesOfPttGoToTheRig) {
+    std::atomic<int> calls{0};
+    {
+        ThreadedRig rig(std::make_unique<ScriptedLink>(calls), true);
+        rig.setPtt(true);
+        EXPECT_EQ(calls.load(), 1);
+        rig.setPtt(true);
+        EXPECT_TRUE(rig.pttAsked());
+        ASSERT_TRUE(eventually([&] { return rig.reading().mode == "CW"; }));
+        EXPECT_EQ(calls.load(), 1);
+        EXPECT_DOUBLE_EQ(rig.reading().frequencyHz, 50.2e6);
+    }
+    EXPECT_EQ(calls.load(), 2) << "off when the rig is given up";
+    std::atomic<int> none{0};
+    {
+        ThreadedRig rig(std::make_unique<ScriptedLink>(none), false);
+        rig.setPtt(true);
+        ASSERT_TRUE(eventually([&] { return rig.reading().mode == "CW"; }));
+    }
+    EXPECT_EQ(none.load(), 0);
+}
+
+}  // namespace
+}  // namespace trelvik
