@@ -14,6 +14,7 @@
 #include "platform/replacement_file.h"
 #include "platform/sdl_audio_input.h"
 #include "platform/sdl_keying_audio.h"
+#include "platform/sdl_playback.h"
 #include "platform/select/front_end_choice.h"
 #include "platform/station_config.h"
 
@@ -96,8 +97,9 @@ int trelvikMain(int argc, char** argv) {
     removeStaleTemporaryFiles(".");
     Pc pc(*choice.clock, *choice.frontEnd, options);
     pc.audioOutputOpener = &openSdlKeyingAudio;  // --keying audio
+    // A headless run sounds nowhere: its playback is kept, not heard.
+    if (choice.frontEnd->name() != "headless") pc.audioPlaybackOpener = &openSdlPlayback;
     if (std::string problem; !pc.openAudioInput(&openSdlAudioInput, problem)) {
-        choice.frontEnd->finish(pc.screen);
         std::cerr << "trelvik: " << problem << "\n";
         return 2;
     }

@@ -125,4 +125,35 @@ std::vector<KeyEvent> keyEventsForTerminalInput(const std::vector<int>& codes) {
     return events;
 }
 
+std::vector<KeyEvent> TerminalInput::take(const std::vector<int>& codes, Clock::time_point now) {
+    constexpr int ESCAPE = 27;
+    std::vector<KeyEvent> events;
+    auto push = [&events](const char* name) {
+        KeyEvent event;
+        keyEventForName(name, false, true, event);
+        events.push_back(std::move(event));
+    };
+    std::vector<int> rest = codes;
+    if (escapeHeld_) {
+        const bool inTime = now - escapeAt_ < ESCAPE_PAIR_WINDOW;
+        if (inTime && !rest.empty() && (rest.front() == 'x' || rest.front() == 'X')) {
+            push("Alt+X");
+            rest.erase(rest.begin());
+            escapeHeld_ = false;
+        } else if (!inTime || !rest.empty()) {
+            push("Esc");
+            escapeHeld_ = false;
+        }
+    }
+    // An Esc at the end of a burst is never the start of a sequence or an Alt form here.
+    const bool holdLast = !rest.empty() && rest.back() == ESCAPE;
+    if (holdLast) rest.pop_back();
+    for (KeyEvent& event : keyEventsForTerminalInput(rest)) events.push_back(std::move(event));
+    if (holdLast) {
+        escapeHeld_ = true;
+        escapeAt_ = now;
+    }
+    return events;
+}
+
 }  // namespace trelvik

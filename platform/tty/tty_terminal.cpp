@@ -234,7 +234,9 @@ void TtyFrontEnd::pump(Pc& pc) {
         }
         burst.push_back(code);
     }
-    for (KeyEvent& event : keyEventsForTerminalInput(burst)) pc.keyboard.push(std::move(event));
+    for (KeyEvent& event : input_.take(burst, std::chrono::steady_clock::now())) {
+        pc.keyboard.push(std::move(event));
+    }
     // A change held back by the rate limit, or a resize, is drawn here.
     draw(pc.screen, false);
 }

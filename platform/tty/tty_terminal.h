@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/tty/terminal_key_map.h"
 #include "platform/tty/terminal_picture.h"
 
 struct screen;
@@ -58,6 +59,7 @@ class TtyFrontEnd : public FrontEnd {
     std::chrono::steady_clock::time_point lastDraw_{};
     std::vector<int> pairs_;  // 16 x 16, 0 until made
     int heldButtons_ = 0;
+    TerminalInput input_;
 };
 
 }  // namespace trelvik

@@ -1,7 +1,10 @@
 // The parsetup program as the operator starts it: headless, on the simulated clock, in a
 // station folder of its own.
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +27,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t NOBODY = 65534;
+// The child's exit status when no way was found to make the station folder read-only for it.
+constexpr int NO_READ_ONLY_FOLDER = 125;
+
+// In a mount namespace of the calling process's own, binds the folder over itself read-only:
+// root passes over mode bits, but not over a read-only mount. False where namespaces are denied.
+bool mountReadOnlyHere(const char* folder) {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(folder, folder, nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,8 +56,8 @@ std::string snapshotRow(const fs::path& path, int row) {
 class ParsetupBinaryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/parsetup-binary-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "parsetup-binary-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         station_ = dir_ / "station";
         fs::create_directory(station_);
@@ -54,11 +68,25 @@ class ParsetupBinaryTest : public ::testing::Test {
     }
 
     // Runs parsetup in the station folder with the script; returns its exit status.
-    // As root, asUnprivileged runs it as the user nobody, whom a read-only folder stops.
-    int run(const std::string& script, bool asUnprivileged = false) {
+    // With readOnlyStation the program meets a station folder it cannot write: the folder's
+    // mode bits stop an ordinary user; root gets a read-only bind mount of the folder, or, where
+    // it may not mount, runs as the user nobody a copy of the program that nobody can reach
+    // (the build folder may lie in a checkout that only its owner can enter).
+    int run(const std::string& script, bool readOnlyStation = false) {
         std::ofstream(dir_ / "script.txt") << script;
-        const std::string program = TRELVIK_BINARY_DIR "/parsetup";
-        std::vector<std::string> args = {program,
+        const std::string built = TRELVIK_BINARY_DIR "/parsetup";
+        const bool root = ::geteuid() == 0;
+        const std::string copied = (dir_ / "parsetup").string();
+        if (readOnlyStation) {
+            ::chmod(station_.c_str(), 0555);
+            if (root) {
+                ::chmod(dir_.c_str(), 0755);
+                std::error_code error;
+                fs::copy_file(built, copied, fs::copy_options::overwrite_existing, error);
+                ::chmod(copied.c_str(), 0755);
+            }
+        }
+        std::vector<std::string> args = {built,
                                          "--frontend",
                                          "headless",
                                          "--clock",
@@ -73,14 +101,19 @@ class ParsetupBinaryTest : public ::testing::Test {
         const std::string output = (dir_ / "output.txt").string();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(127);
-            if (asUnprivileged && ::geteuid() == 0 &&
-                (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
-                ::_exit(127);
+            const char* program = built.c_str();
+            if (readOnlyStation && root && !mountReadOnlyHere(station_.c_str())) {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 ||
+                    ::setuid(NOBODY) != 0) {
+                    ::_exit(NO_READ_ONLY_FOLDER);
+                }
+                program = copied.c_str();
+                if (::access(program, X_OK) != 0) ::_exit(NO_READ_ONLY_FOLDER);
             }
             if (::chdir(station_.c_str()) != 0) ::_exit(127);
-            ::execv(program.c_str(), argv.data());
+            ::execv(program, argv.data());
             ::_exit(127);
         }
         int status = 0;
@@ -137,19 +170,22 @@ TEST_F(ParsetupBinaryTest, SessionWritesTheFileThatTrelvikReads) {
 }
 
 TEST_F(ParsetupBinaryTest, ReadOnlyFolderShowsTheWriteProtectLines) {
-    // The snapshots' folder stays writable for the unprivileged run.
+    // The snapshots' folder stays writable whoever the program runs as.
     fs::create_directory(dir_ / "snaps");
-    ::chmod(dir_.c_str(), 0755);
     ::chmod((dir_ / "snaps").c_str(), 0777);
-    ::chmod(station_.c_str(), 0555);
+    const int status = run("key Enter\nsnap protect\nkey x\nsnap again\n", true);
+    if (status == NO_READ_ONLY_FOLDER) {
+        GTEST_SKIP() << "root may not mount here, and the user nobody cannot reach " << dir_
+                     << ": no read-only station folder can be made";
+    }
     // The run ends at the retry prompt without a file: it did not do what it was asked.
-    EXPECT_EQ(run("key Enter\nsnap protect\nkey x\nsnap again\n", true), 1)
-        << fileText(dir_ / "output.txt");
+    EXPECT_EQ(status, 1) << fileText(dir_ / "output.txt");
     EXPECT_EQ(fileText(dir_ / "output.txt"), "parsetup: the parameter file was not saved\n");
     const std::string first = " Write protect ON, can not save parameter file on disk!";
     const std::string second = " Set write protect off and hit any key for a retry.";
     for (const char* name : {"protect", "again"}) {  // the key retried, and failed again
         SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(snap(name)));
         EXPECT_EQ(snapshotRow(snap(name), 21).substr(4, first.size()), first);
         EXPECT_EQ(snapshotRow(snap(name), 22).substr(4, second.size()), second);
     }

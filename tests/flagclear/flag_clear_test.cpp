@@ -28,8 +28,8 @@ std::string fileBytes(const fs::path& path) {
 class FlagClearTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/flagclear-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "flagclear-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         if (old != nullptr) savedRuntimeDir_ = old;

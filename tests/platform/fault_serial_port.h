@@ -1,6 +1,7 @@
 #pragma once
 // The real serial port of the keying tests (TRELVIK_TEST_SERIAL, else /dev/ttyS0), taken by
-// one test at a time across the test processes that CTest runs side by side.
+// one test at a time across the test processes that CTest runs side by side. The lock file is
+// opened for reading only, so users other than the one who made it can lock it too.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,7 +22,7 @@ class SerialPortLock {
   public:
     SerialPortLock()
         : fd_(::open((std::filesystem::temp_directory_path() / "trelvik-serial-test.lock").c_str(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+                     O_RDONLY | O_CREAT | O_CLOEXEC, 0666)) {
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~SerialPortLock() {

@@ -281,7 +281,10 @@ TEST(FrontEndOnDevices, TerminalInATmuxPane) {
     tmux({"send-keys", "-t", "t", "-l", "\x1b[M +#"});
     tmux({"send-keys", "-t", "t", "-l", "\x1b[M#+#"});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    tmux({"send-keys", "-t", "t", "Escape", "x"});
+    // Esc, then x typed apart as a person types them (within the second): Alt+X.
+    tmux({"send-keys", "-t", "t", "Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    tmux({"send-keys", "-t", "t", "x"});
     int status = 0;
     EXPECT_TRUE(within(std::chrono::seconds(20),
                        [&] { return waitpid(child, &status, WNOHANG) == child; }));
@@ -294,7 +297,7 @@ TEST(FrontEndOnDevices, TerminalInATmuxPane) {
     for (std::string line; std::getline(events, line);) {
         (line.rfind("key", 0) == 0 ? keys : clicks) += line + "\n";
     }
-    // Esc x at the end is Alt+X.
+    // Esc and x at the end are Alt+X.
     EXPECT_EQ(keys,
               "key 0 59\nkey 0 68\nkey 0 81\nkey 0 71\nkey 0 15\nkey 18\nkey 20\nkey 97\nkey 81\n"
               "key 0 45\n");

@@ -70,6 +70,52 @@ TEST(TerminalKeyMap, KeysSequencesAndAltForms) {
     }
 }
 
+TEST(TerminalInput, EscThenXWithinASecondIsAltXAndEscAloneStillComes) {
+    struct Step {
+        int atMillis;
+        std::vector<int> codes;  // one burst; empty: a poll that found nothing
+        std::vector<std::string> keys;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const std::string esc = "\x1b";
+    const std::string altX = ext(45);
+    const Case cases[] = {
+        {"Esc, then x after 0.9 s", {{0, {27}, {}}, {500, {}, {}}, {900, {'x'}, {altX}}}},
+        {"Esc, then X with shift", {{0, {27}, {}}, {300, {'X'}, {altX}}}},
+        {"Esc alone comes when its second is over",
+         {{0, {27}, {}}, {999, {}, {}}, {1000, {}, {esc}}}},
+        {"Esc, then x too late", {{0, {27}, {}}, {1200, {'x'}, {esc, "x"}}}},
+        {"Esc, then another key at once", {{0, {27}, {}}, {100, {'a', 'b'}, {esc, "a", "b"}}}},
+        {"Esc, then F1", {{0, {27}, {}}, {100, {KEY_F(1)}, {esc, ext(59)}}}},
+        {"Esc twice: the first goes, the second waits",
+         {{0, {27}, {}}, {100, {27}, {esc}}, {200, {'x'}, {altX}}}},
+        {"Esc and x in one burst as before", {{0, {27, 'x'}, {altX}}}},
+        {"text ending in Esc", {{0, {'a', 27}, {"a"}}, {50, {'x'}, {altX}}}},
+        {"x alone is a letter", {{0, {'x'}, {"x"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalInput input;
+        const auto start = TerminalInput::Clock::time_point{} + std::chrono::hours(1);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.atMillis);
+            const std::vector<KeyEvent> events =
+                input.take(step.codes, start + std::chrono::milliseconds(step.atMillis));
+            std::vector<std::string> keys;
+            for (const KeyEvent& event : events) keys.push_back(event.code);
+            EXPECT_EQ(keys, step.keys);
+            for (const KeyEvent& event : events) {
+                if (event.code == altX) {
+                    EXPECT_EQ(event.flags, 40) << "Alt+X, trap 22";
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trelvik
 

@@ -82,8 +82,7 @@ TEST(SerialKeyingLine, PtyWithoutModemLinesFailsSafely) {
 
 TEST(SerialKeyingLine, RealPortKeysDtrAndRtsTogether) {
     const test::SerialPortLock lock;  // the port is shared with the other keying tests
-    const char* fromEnv = std::getenv("TRELVIK_TEST_SERIAL");
-    const std::string device = fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
+    const std::string device = test::serialTestDevice();
     std::unique_ptr<SerialKeyingLine> line;
     try {
         line = std::make_unique<SerialKeyingLine>(device);

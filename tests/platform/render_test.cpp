@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -122,8 +123,9 @@ TEST(RenderPng, WriteAndReadBack) {
     image.width = 3;
     image.height = 2;
     image.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "trelvik_render_test.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("trelvik_render_test-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     ASSERT_TRUE(writePng(path, image));
     RgbImage back;
     ASSERT_TRUE(readPng(path, back));

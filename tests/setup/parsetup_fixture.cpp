@@ -14,8 +14,8 @@ namespace trelvik::testing_parsetup {
 namespace fs = std::filesystem;
 
 void ParsetupTest::SetUp() {
-    char pattern[] = "/tmp/parsetup-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "parsetup-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     environment_.dir = dir_;
     environment_.machine.simulatedPassMicros = 1000.0;  // N = 5 already takes 7.8 s
