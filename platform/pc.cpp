@@ -61,6 +61,19 @@ bool Pc::openAudioInput(AudioInputOpener opener, std::string& problem) {
     return false;
 }
 
+AudioPlayback* Pc::audioPlayback(std::string& problem) {
+    if (!playback_ && playbackProblem_.empty()) {
+        if (audioPlaybackOpener == nullptr) {
+            playback_ = std::make_unique<RecordingPlayback>(clock);
+        } else {
+            playback_ = audioPlaybackOpener(playbackProblem_);
+            if (!playback_ && playbackProblem_.empty()) playbackProblem_ = "no sound output";
+        }
+    }
+    problem = playbackProblem_;
+    return playback_.get();
+}
+
 void Pc::service() {
     if (inElementChain_) return;
     frontEnd.pump(*this);

@@ -10,6 +10,7 @@
 
 #include "platform/audio_input.h"
 #include "platform/audio_keying_line.h"
+#include "platform/audio_playback.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/front_end.h"
@@ -53,6 +54,12 @@ class Pc {
     // Opens audioInput as the options say, a sound input through opener (a WAV file is read on
     // this PC's clock from now on). False with the reason when it cannot be opened.
     bool openAudioInput(AudioInputOpener opener, std::string& problem);
+    // The sound output of slowed playback, opened on first use through audioPlaybackOpener (set
+    // by programs with a window or terminal); without one a RecordingPlayback that sounds nowhere
+    // (headless runs). Null, with the reason in problem, when the opener fails.
+    using AudioPlaybackOpener = std::unique_ptr<AudioPlayback> (*)(std::string& problem);
+    AudioPlaybackOpener audioPlaybackOpener = nullptr;
+    AudioPlayback* audioPlayback(std::string& problem);
 
     // Pump the front end, present the screen when due, dispatch traps.
     void service();
@@ -89,6 +96,8 @@ class Pc {
     std::unique_ptr<KeyingLine> com1_;
     std::unique_ptr<KeyingLine> com2_;
     std::unique_ptr<KeyingLine> otherPort_;
+    std::unique_ptr<AudioPlayback> playback_;
+    std::string playbackProblem_;
     std::unique_ptr<Rig> rig_;  // last, so it is gone before the lines it follows
 };
 

@@ -17,7 +17,7 @@ constexpr int SCALES_DOTS[] = {1, 2, 4, 8, 16, 32, 64};
 constexpr int SCALE_COUNT = static_cast<int>(std::size(SCALES_DOTS));
 // False pings a minute that all lengths together are set for. The two-dot rule and the
 // overlap of neighbouring values make the real figure lower.
-constexpr double DESIGN_FALSE_PER_MINUTE = 0.25;
+constexpr double DESIGN_FALSE_PER_MINUTE = 0.6;
 // A ping lasts while the envelope stays above the threshold for at least this many dots.
 constexpr double SHORTEST_DOTS = 2.0;
 // Detections closer than this (dots) are one ping: gaps inside a message are at most a few dots.
@@ -117,11 +117,16 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
                       const FinderSettings& settings) {
     PeriodPings result;
     if (sampleRate <= 0 || settings.partnerLpm <= 0 || samples.empty()) return result;
-    result.toneHz = settings.toneHz > 0.0 ? settings.toneHz
-                                          : findTone(samples, sampleRate, settings.lowestToneHz,
-                                                     settings.highestToneHz);
-    if (result.toneHz <= 0.0) return result;
     const double dot = dotSeconds(settings.partnerLpm);
+    // The dot filter reaches past 1 / (2 dot) either side of the pitch; a pitch nearer 0 Hz or the
+    // Nyquist frequency would fold noise into it and break the noise statistics.
+    const double margin = 0.5 / dot;
+    result.toneHz =
+        settings.toneHz > 0.0
+            ? settings.toneHz
+            : findTone(samples, sampleRate, std::max(settings.lowestToneHz, margin),
+                       std::min(settings.highestToneHz, 0.5 * sampleRate - margin));
+    if (result.toneHz <= 0.0) return result;
     const DotEnvelope envelope = dotEnvelope(samples, sampleRate, result.toneHz, dot);
     if (envelope.values.empty() || envelope.noisePower <= 0.0) return result;
     // Noise in 2500 Hz: the envelope's noise power is the sample noise over the window.

@@ -278,6 +278,10 @@ void OperatingTerminal::handleClick() {
     const int row = console_.mouse.mouseRow;
     const int column = console_.mouse.mouseColumn;
     const bool transmit = loop_ == Loop::TRANSMIT;
+    if (pingWindow_.open && row >= 11 && row <= 18) {
+        pingWindowClick(row, column);
+        return;
+    }
     if (row == 11 && column >= 42 && column <= 74 && station_.msLogOn != 0 &&
         (loop_ == Loop::WAITING || loop_ == Loop::RECEIVE || transmit)) {
         receivedEntryRequest_ = true;

@@ -4,10 +4,13 @@
 // the terminal; its records live in TerminalRecords.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/rig.h"
+#include "receive/period_listener.h"
 #include "terminal/morse_keyer.h"
+#include "terminal/ping_window.h"
 #include "terminal/run_terminal.h"
 #include "terminal/screen_taking_errors.h"
 
@@ -121,6 +124,25 @@ class OperatingTerminal : public KeyerService {
     void changeBackground(int step);
     bool partnerKnown() const;
 
+    // receive_period.cpp: the receiver's audio in the own receive periods
+    void beginListening();
+    void serviceListening();
+    void endListening();
+    void showPingSummary();
+    double secondsToPeriodEnd();
+    // The receive loop's key for the ping window; returns what the loop itself should act on.
+    std::string pingWindowKey(const std::string& key);
+    // ping_window.cpp
+    void openPingWindow();
+    void closePingWindow();
+    void drawPingWindow();
+    void drawPingList();
+    void drawSpectrogramStrip();
+    void choosePing(int index);
+    void pingWindowClick(int row, int column);
+    void playChosen(bool rekeyed);
+    void copyChosenToReceived();
+
     TerminalContext& context_;
     Console& console_;
     Pc& pc_;
@@ -148,7 +170,9 @@ class OperatingTerminal : public KeyerService {
     RigReading shownRig_;
     bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
     long stallsAtPeriodStart_ = 0;
-    float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
+    float waitMinutes_ = 200.0f;                // from the last full refresh of the path summary
+    std::unique_ptr<PeriodListener> listener_;  // with --receive-audio or --receive-wav
+    PingWindow pingWindow_;
 };
 
 }  // namespace trelvik

@@ -48,6 +48,7 @@ void countPeriod(std::int16_t& periodNumber) {
                 break;
             case Next::RECEIVE:
                 next = receivePeriod();
+                endListening();
                 break;
             case Next::TRANSMIT_NEW:
             case Next::TRANSMIT_NO_ID:
@@ -290,6 +291,7 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
     lightRefresh();
     clearProgressBar();
     showMessageLine();
+    beginListening();
     updateClockCode();
     if (isPeriodBoundary(state_.clockCode, state_.periodCode) && state_.manualMode == 0) {
         return Next::TRANSMIT_NEW;
@@ -302,12 +304,18 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
     for (;;) {
         pollOperatorInput();
         serviceEntries();
+        serviceListening();
+        // Entries and the sked editor need the rows the ping window covers.
+        if (pingWindow_.open &&
+            (entryActive(false) || skedEditorRequest_ || receivedEntryRequest_)) {
+            closePingWindow();
+        }
         if (f8Request_) {
             f8Request_ = false;
             return Next::TRANSMIT_KEEP;
         }
         std::string key;
-        if (!entryActive(true)) key = upper(console_.readKey());
+        if (!entryActive(true)) key = pingWindowKey(upper(console_.readKey()));
         if (key == "B") return Next::TRANSMIT_NO_ID;
         if (key == "P") return Next::WAIT;
         if (timeEntryRequest_ || key == std::string("\0I", 2)) openTimeEntry();
@@ -316,7 +324,7 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
             receivedEntryRequest_ = false;
             if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
         }
-        refreshOnSecond(console_.timeString(), true);
+        if (!pingWindow_.open) refreshOnSecond(console_.timeString(), true);
         updateClockCode();
         if (isPeriodBoundary(state_.clockCode, state_.periodCode) && state_.manualMode == 0) {
             return Next::TRANSMIT_NEW;
@@ -455,7 +463,8 @@ void OperatingTerminal::updateClockCode() {
 }
 
 void OperatingTerminal::drawProgressBar() {
-    if (!vga_) return;
+    // The ping window covers the bar; it is drawn whole again when the window closes.
+    if (!vga_ || pingWindow_.open) return;
     const float timer = console_.timer();
     float start = state_.periodStartTimer;
     if (timer < start) start -= 86400.0f;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/wav_file.h"
+#include "receive/ping_model.h"
+#include "tests/receive/synthetic_period.h"
 
 namespace {
 
@@ -318,4 +324,116 @@ TEST_F(TrelvikRun, TheStationsConfFileSetsOptionsAndTheCommandLineWins) {
     EXPECT_FALSE(fs::exists(snaps / "final.txt")) << "a bad file starts nothing";
 }
 
+TEST_F(TrelvikRun, MakeStationGivesAFolderTheProgramStartsIn) {
+    // A broken trelvik.conf where the command is given is no matter: no station runs there.
+    std::ofstream(station / "trelvik.conf") << "colour = red\n";
+    const fs::path made = root / "new" / "station";
+    RunResult r = runBinary({"--make-station", made.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    for (const char* name : {"SETUP.PAR", "MS-SKEDS.TXT", "README43", "MOREON43", "peakdatn.dat",
+                             "EURO.DAT", "msdata/AVR01.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(made / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(made / "default"));
+
+    // Made again, the station keeps its own files.
+    std::ofstream(made / "MS-SKEDS.TXT", std::ios::binary) << "the station's own skeds\r\n";
+    ASSERT_EQ(runBinary({"--make-station", made.string()}).exitCode, 0);
+    EXPECT_EQ(readText(made / "MS-SKEDS.TXT"), "the station's own skeds\r\n");
+
+    station = made;
+    r = run("snap menu\nkey Alt+X\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(closingLine(r.out)) << r.out;
+    expectMenuTexts(snapshot("menu"));
+
+    EXPECT_EQ(runBinary({"--make-station"}).exitCode, 2);
+}
+
+// The receiver heard from a WAV file on the program clock: a contact's receive period shows the
+// partner's pings and their text, the ping window copies one into the received text, and the
+// period is recorded in rx/ (read back sample for sample).
+TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
+    using namespace trelvik;
+    stationFile("VGA");
+    // The file starts with the run at 12:04:00; the first own receive period is 12:07:3x to
+    // 12:10:00, where two bursts of the partner's message come.
+    constexpr int RATE = 8000;
+    const test::KeyedText keyed = test::keyText("NOCALL EF2GH 26 26 ", 1000, 370.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    period.seconds = 370.0;
+    period.noiseRms = 0.02;
+    ModelPing first;
+    first.startSeconds = 250.0;
+    first.peakSnrDb = 18.0;
+    first.overdense = true;
+    first.lengthSeconds = 1.2;
+    ModelPing second = first;
+    second.startSeconds = 310.0;
+    second.seed = 2;
+    const std::vector<float> audio = renderPeriod(period, keyed.key, {first, second});
+    ASSERT_EQ(writeWav16(station / "receiver.wav", audio, RATE), 0);
+
+    std::ofstream(root / "script.txt") << "key M\nkey Enter\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                                          "until 12:09:50\nsnap rx\nkey R\nsnap window\n"
+                                          "key C\nwait 1\nsnap copy\nkey Enter\n"
+                                          "until 12:10:05\nsnap tx\n";
+    RunResult r = runBinary({"--frontend", "headless", "--clock", "2026-12-24T12:04:00", "--script",
+                             (root / "script.txt").string(), "--snap-dir", snaps.string(),
+                             "--receive-wav", "receiver.wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+
+    // The count and the last ping's time, length and SNR beside the message.
+    const auto rx = snapshot("rx");
+    ASSERT_EQ(rx.size(), 25u);
+    EXPECT_EQ(columns(rx[3], 57, 20), "Pings:  2 last 12:09");
+    EXPECT_NE(columns(rx[4], 57, 23).find("dB"), std::string::npos) << rx[4];
+    // The window lists both with their text; the last is chosen, and C copies it into "L".
+    const auto window = snapshot("window");
+    EXPECT_EQ(columns(window[10], 2, 20), "PINGS from 12:07:31:");
+    EXPECT_EQ(columns(window[13], 1, 3), "  1");
+    EXPECT_EQ(columns(window[14], 1, 3), "> 2");
+    const std::string text = columns(window[14], 28, 53);
+    EXPECT_NE(text.find("EF2GH"), std::string::npos) << window[14];
+    const auto copy = snapshot("copy");
+    std::string decoded = text.substr(0, text.find_last_not_of(' ') + 1);
+    EXPECT_EQ(columns(copy[17], 42, 6 + static_cast<int>(decoded.size()) + 1),
+              "Rcvd?:" + decoded + "_");
+    EXPECT_EQ(columns(copy[10], 2, 24), "PATH and SHOWER DATA to:") << "the screen is back";
+    std::string lowered = decoded;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(readText(station / "ms-log.txt").find("R " + lowered), std::string::npos);
+
+    // The period's recording: the file's samples from the period's start to 12:10:00.
+    std::vector<fs::path> recordings;
+    for (const auto& entry : fs::directory_iterator(station / "rx")) {
+        recordings.push_back(entry.path());
+    }
+    ASSERT_EQ(recordings.size(), 1u);
+    const std::string name = recordings[0].filename().string();
+    EXPECT_EQ(name.substr(0, 15), "2026-12-24_1207");
+    EXPECT_EQ(name.substr(17), "_EF2GH_p2.wav");
+    WavContents back;
+    WavContents heard;  // the file as the receiver gives it, in 16 bits
+    std::string problem;
+    ASSERT_TRUE(readWav(recordings[0], back, problem)) << problem;
+    ASSERT_TRUE(readWav(station / "receiver.wav", heard, problem)) << problem;
+    EXPECT_EQ(back.sampleRate, RATE);
+    EXPECT_EQ(back.bitsPerSample, 16);
+    const std::size_t startSecond = (7 * 60 + std::stoi(name.substr(15, 2)) - 4 * 60) * RATE;
+    ASSERT_GT(back.samples.size(), 1000u);
+    std::size_t offset = startSecond;
+    while (offset < startSecond + RATE &&
+           !std::equal(back.samples.begin(), back.samples.begin() + 1000,
+                       heard.samples.begin() + static_cast<std::ptrdiff_t>(offset))) {
+        ++offset;
+    }
+    ASSERT_LT(offset, startSecond + RATE) << "the recording is the file from the period's start";
+    for (std::size_t i = 0; i < back.samples.size(); ++i) {
+        ASSERT_EQ(back.samples[i], heard.samples[offset + i]) << i;
+    }
+    EXPECT_NEAR(static_cast<double>(offset + back.samples.size()) / RATE, 360.0, 0.05)
+        << "up to 12:10:00";
+}
 }  // namespace

@@ -52,11 +52,16 @@ inline KeyedText keyText(const std::string& text, int lpm, double seconds) {
     return out;
 }
 
-// The keyed characters wholly inside [from, to) seconds.
-inline std::string charactersBetween(const KeyedText& keyed, double from, double to) {
+// The keyed characters wholly inside [from, to) seconds; first and last, when given, get the
+// start of the first and the end of the last of them.
+inline std::string charactersBetween(const KeyedText& keyed, double from, double to,
+                                     double* first = nullptr, double* last = nullptr) {
     std::string out;
     for (const KeyedCharacter& c : keyed.characters) {
-        if (c.startSeconds >= from && c.endSeconds <= to) out.push_back(c.character);
+        if (c.startSeconds < from || c.endSeconds > to) continue;
+        if (out.empty() && first != nullptr) *first = c.startSeconds;
+        if (last != nullptr) *last = c.endSeconds;
+        out.push_back(c.character);
     }
     return out;
 }

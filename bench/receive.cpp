@@ -1,0 +1,294 @@
+// The receive side against a ping model of our own: the partner's text keyed by our keyer
+// (on the simulated clock), seen through underdense trails (3 ms rise, exponential fade of
+// 20-200 ms) and overdense bursts (0.3-1.5 s with flutter), each with a Doppler drift of a few
+// Hz, in white noise. For 1000, 2000, 4000 and 8000 LPM and peak SNRs of -6 to +12 dB in
+// 2500 Hz: the share of pings found, false pings in noise alone, the character error rate over
+// the characters wholly inside the part of each ping above the noise, and the detector that
+// knows the keying (a matched filter) beside it; then the processing time of a 2.5-minute
+// period on one core. Prints a table; --plot FILE writes the curves as a PNG (receive.png).
+// --periods N sets the periods per cell (20), --noise-minutes M the noise per speed (20).
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/receive_measures.h"
+#include "bench/receive_plot.h"
+#include "receive/ping_decoder.h"
+#include "receive/ping_finder.h"
+#include "receive/ping_model.h"
+#include "tests/receive/synthetic_period.h"
+
+namespace trelvik::bench_receive {
+namespace {
+
+constexpr int RATE = 12000;
+constexpr double PERIOD_SECONDS = 15.0;
+constexpr int PINGS_PER_PERIOD = 5;
+constexpr double TONE_HZ = 800.0;
+constexpr double NOISE_RMS = 0.05;
+const std::string PARTNER_MESSAGE = "AB1CD EF2GH 262626 ";
+
+struct Options {
+    int periods = 20;
+    double noiseMinutes = 20.0;
+    std::string plot = "receive.png";
+};
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Five pings spread over the period, of random kinds.
+std::vector<ModelPing> randomPings(std::mt19937& random, double snrDb) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<ModelPing> pings;
+    const double slot = (PERIOD_SECONDS - 1.0) / PINGS_PER_PERIOD;
+    for (int i = 0; i < PINGS_PER_PERIOD; ++i) {
+        ModelPing p;
+        p.peakSnrDb = snrDb;
+        p.overdense = unit(random) < 0.3;
+        p.decaySeconds = 0.02 * std::pow(10.0, unit(random));  // 20-200 ms, even in log
+        p.lengthSeconds = 0.3 + 1.2 * unit(random);
+        p.driftHz = -5.0 + 10.0 * unit(random);
+        p.seed = static_cast<std::uint32_t>(random());
+        const double room = std::max(0.0, slot - pingDuration(p) * 0.6);
+        p.startSeconds = 0.5 + i * slot + room * 0.5 * unit(random);
+        pings.push_back(p);
+    }
+    return pings;
+}
+
+// One cell of the table: a speed and a peak SNR.
+TableCell measureCell(int lpm, double snrDb, const test::KeyedText& keyed, const Options& options) {
+    TableCell cell;
+    cell.lpm = lpm;
+    cell.snrDb = snrDb;
+    std::mt19937 random(static_cast<std::uint32_t>(lpm * 1000 + std::lround(snrDb * 10) + 5000));
+    MatchedFilterBound bound(dotSeconds(lpm), static_cast<std::uint32_t>(random()));
+    double idealSum = 0.0;
+    for (int p = 0; p < options.periods; ++p) {
+        ModelPeriod period;
+        period.sampleRate = RATE;
+        period.seconds = PERIOD_SECONDS;
+        period.toneHz = TONE_HZ;
+        period.noiseRms = NOISE_RMS;
+        period.seed = static_cast<std::uint32_t>(random());
+        const std::vector<ModelPing> pings = randomPings(random, snrDb);
+        std::vector<float> clean;
+        const std::vector<float> samples = renderPeriod(period, keyed.key, pings, &clean);
+        FinderSettings settings;
+        settings.partnerLpm = lpm;
+        const PeriodPings found = findPings(samples, RATE, settings);
+        std::vector<bool> used(found.pings.size(), false);
+        for (const ModelPing& ping : pings) {
+            ++cell.pings;
+            const double from = ping.startSeconds - 0.02;
+            const double to = ping.startSeconds + visibleSeconds(ping);
+            const std::size_t first = static_cast<std::size_t>(ping.startSeconds * RATE);
+            const std::size_t last =
+                static_cast<std::size_t>((ping.startSeconds + pingDuration(ping)) * RATE);
+            idealSum += bound.detectionProbability(clean, first, last, NOISE_RMS);
+            int match = -1;
+            for (std::size_t i = 0; i < found.pings.size(); ++i) {
+                const Ping& f = found.pings[i];
+                if (f.startSeconds <= to && f.startSeconds + f.lengthSeconds >= from) {
+                    if (match < 0) match = static_cast<int>(i);
+                    used[i] = true;
+                }
+            }
+            if (match < 0) continue;
+            ++cell.found;
+            cell.snrErrorDb += found.pings[static_cast<std::size_t>(match)].peakSnrDb -
+                               keyedPeakSnrDb(ping, keyed.key, dotSeconds(lpm));
+            double above = 0.0, below = 0.0;
+            if (!aboveNoise(ping, above, below)) continue;
+            double truthFrom = 0.0, truthTo = 0.0;
+            const std::string truth =
+                test::charactersBetween(keyed, above, below, &truthFrom, &truthTo);
+            if (truth.empty()) continue;
+            const DecodedText decoded =
+                decodePing(samples, RATE, found.pings[static_cast<std::size_t>(match)], lpm);
+            // Read over the same characters' time: a character cut by the trail's rise or
+            // fade is no character to read.
+            const std::string read =
+                decodedBetween(decoded, truthFrom, truthTo, 0.5 * dotSeconds(lpm));
+            cell.characters += truth.size();
+            cell.characterErrors += std::min(truth.size(), editDistance(truth, read));
+        }
+        for (bool u : used) cell.strayPings += u ? 0 : 1;
+    }
+    cell.idealFound = idealSum;
+    return cell;
+}
+
+// False pings in noise alone at a speed, per minute.
+double falsePingsPerMinute(int lpm, const Options& options) {
+    const int periods = std::max(1, static_cast<int>(options.noiseMinutes * 60.0 / PERIOD_SECONDS));
+    int count = 0;
+    for (int p = 0; p < periods; ++p) {
+        ModelPeriod period;
+        period.sampleRate = RATE;
+        period.seconds = PERIOD_SECONDS;
+        period.noiseRms = NOISE_RMS;
+        period.seed = static_cast<std::uint32_t>(lpm * 7919 + p);
+        const std::vector<float> samples = renderPeriod(period, {}, {});
+        FinderSettings settings;
+        settings.partnerLpm = lpm;
+        count += static_cast<int>(findPings(samples, RATE, settings).pings.size());
+    }
+    return count / (periods * PERIOD_SECONDS / 60.0);
+}
+
+// Seconds on one core for findPings (with decoding) on a 2.5-minute period with pings.
+double periodSeconds(int rate, int lpm) {
+    const test::KeyedText keyed = test::keyText(PARTNER_MESSAGE, lpm, 150.0);
+    ModelPeriod period;
+    period.sampleRate = rate;
+    period.seconds = 150.0;
+    period.noiseRms = NOISE_RMS;
+    std::mt19937 random(99);
+    std::vector<ModelPing> pings;
+    for (int i = 0; i < 30; ++i) {
+        ModelPing p;
+        p.startSeconds = 1.0 + i * 4.9;
+        p.peakSnrDb = 6.0;
+        p.overdense = i % 4 == 0;
+        p.decaySeconds = 0.1;
+        p.lengthSeconds = 1.0;
+        p.seed = static_cast<std::uint32_t>(i + 1);
+        pings.push_back(p);
+    }
+    const std::vector<float> samples = renderPeriod(period, keyed.key, pings);
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        FinderSettings settings;
+        settings.partnerLpm = lpm;
+        const double start = threadSeconds();
+        const PeriodPings found = findPings(samples, rate, settings);
+        best = std::min(best, threadSeconds() - start);
+        if (found.pings.empty()) std::fprintf(stderr, "no pings found in the timing period\n");
+    }
+    return best;
+}
+
+// The SNR (dB) at which the share found first reaches share, by straight lines between the
+// measured points; NAN when it never does.
+double snrAtShare(const std::vector<TableCell>& cells, int lpm, double share, bool ideal) {
+    const TableCell* previous = nullptr;
+    for (const TableCell& c : cells) {
+        if (c.lpm != lpm) continue;
+        const double value = ideal ? c.idealShare() : c.foundShare();
+        if (value >= share) {
+            if (previous == nullptr) return c.snrDb;
+            const double before = ideal ? previous->idealShare() : previous->foundShare();
+            return previous->snrDb +
+                   (c.snrDb - previous->snrDb) * (share - before) / std::max(1e-9, value - before);
+        }
+        previous = &c;
+    }
+    return NAN;
+}
+
+// An SNR where a share is reached: "<=-6" when already at the lowest, "-" when never.
+std::string snrText(double snr) {
+    if (std::isnan(snr)) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, snr <= -6.0 ? "<=%+.0f" : "%+.1f", snr);
+    return text;
+}
+
+// The gap in dB; a bound below the table's lowest SNR makes it a lower limit.
+std::string gapText(double ours, double ideal) {
+    if (std::isnan(ours) || std::isnan(ideal)) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, ideal <= -6.0 ? ">=%.1f" : "%.1f", ours - ideal);
+    return text;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--periods") o.periods = std::max(1, std::atoi(argv[i + 1]));
+        if (flag == "--noise-minutes") o.noiseMinutes = std::max(0.25, std::atof(argv[i + 1]));
+        if (flag == "--plot") o.plot = argv[i + 1];
+    }
+    return o;
+}
+
+int run(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    const int speeds[] = {1000, 2000, 4000, 8000};
+    const double snrs[] = {-6.0, -3.0, 0.0, 3.0, 6.0, 9.0, 12.0};
+    std::vector<TableCell> cells;
+    std::printf(
+        "Receive benchmark: %d periods of %.0f s with %d pings per cell, %d Hz, "
+        "pitch found by the finder\n\n",
+        options.periods, PERIOD_SECONDS, PINGS_PER_PERIOD, RATE);
+    std::printf("LPM\tSNR dB\tpings\tfound %%\tideal %%\tstray\tSNR err dB\tchars\tCER %%\n");
+    for (int lpm : speeds) {
+        const test::KeyedText keyed = test::keyText(PARTNER_MESSAGE, lpm, PERIOD_SECONDS);
+        for (double snr : snrs) {
+            const TableCell c = measureCell(lpm, snr, keyed, options);
+            cells.push_back(c);
+            std::printf("%d\t%+.0f\t%d\t%.1f\t%.1f\t%d\t%+.1f\t%zu\t%s\n", lpm, snr, c.pings,
+                        100.0 * c.foundShare(), 100.0 * c.idealShare(), c.strayPings,
+                        c.found > 0 ? c.snrErrorDb / c.found : 0.0, c.characters,
+                        c.characters > 0 ? std::to_string(100.0 * c.characterErrors /
+                                                          static_cast<double>(c.characters))
+                                               .substr(0, 5)
+                                               .c_str()
+                                         : "-");
+            std::fflush(stdout);
+        }
+    }
+    std::printf(
+        "\nLPM\tfalse/min\tfalse/hour\tSNR 50%% dB\tideal 50%%\tgap dB\tSNR 95%% dB\t"
+        "ideal 95%%\tgap dB\n");
+    std::vector<SpeedSummary> summaries;
+    for (int lpm : speeds) {
+        SpeedSummary s;
+        s.lpm = lpm;
+        s.falsePerMinute = falsePingsPerMinute(lpm, options);
+        s.snr50 = snrAtShare(cells, lpm, 0.5, false);
+        s.ideal50 = snrAtShare(cells, lpm, 0.5, true);
+        s.snr95 = snrAtShare(cells, lpm, 0.95, false);
+        s.ideal95 = snrAtShare(cells, lpm, 0.95, true);
+        summaries.push_back(s);
+        std::printf("%d\t%.2f\t\t%.0f\t\t%s\t\t%s\t\t%s\t%s\t\t%s\t\t%s\n", lpm, s.falsePerMinute,
+                    60.0 * s.falsePerMinute, snrText(s.snr50).c_str(), snrText(s.ideal50).c_str(),
+                    gapText(s.snr50, s.ideal50).c_str(), snrText(s.snr95).c_str(),
+                    snrText(s.ideal95).c_str(), gapText(s.snr95, s.ideal95).c_str());
+    }
+    std::printf("\nProcessing a 2.5-minute period on one core (finder and decoder):\n");
+    for (int rate : {12000, 48000}) {
+        for (int lpm : {2000, 8000}) {
+            const double seconds = periodSeconds(rate, lpm);
+            std::printf("  %d Hz, %d LPM: %.3f s (real-time factor %.4f)\n", rate, lpm, seconds,
+                        seconds / 150.0);
+        }
+    }
+    if (!writeReceivePlot(options.plot, cells, summaries)) {
+        std::fprintf(stderr, "cannot write %s\n", options.plot.c_str());
+        return 1;
+    }
+    std::printf("\nPlot: %s\n", options.plot.c_str());
+    return 0;
+}
+
+}  // namespace
+}  // namespace trelvik::bench_receive
+
+int main(int argc, char** argv) {
+    return trelvik::bench_receive::run(argc, argv);
+}

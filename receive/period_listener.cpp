@@ -1,0 +1,161 @@
+#include "receive/period_listener.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/audio_input.h"
+#include "platform/run_time_error.h"
+#include "receive/ping_finder.h"
+#include "receive/recordings.h"
+
+namespace trelvik {
+
+namespace {
+
+// A finder run is started only when the period has at least this long to go, and three times
+// as long as the last run took.
+constexpr double FINDER_MARGIN_SECONDS = 2.0;
+
+bool ready(const std::future<PeriodPings>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+PeriodListener::PeriodListener(AudioInput& input, ListenerSettings settings)
+    : input_(input), settings_(std::move(settings)) {}
+
+PeriodListener::~PeriodListener() {
+    if (finding_.valid()) finding_.wait();
+    if (writing_.valid()) writing_.wait();
+}
+
+int PeriodListener::sampleRate() const {
+    return input_.sampleRate();
+}
+
+std::span<const float> PeriodListener::samples() const {
+    return {samples_->data(), samples_->size()};
+}
+
+void PeriodListener::begin(std::int64_t startUtcMicros, const std::string& call, int periodNumber,
+                           const FinderSettings& finder) {
+    if (inPeriod_) end();
+    takeWritten(false);
+    input_.discard();
+    // A fresh buffer: the last period's may still be with the writer.
+    samples_ = std::make_shared<std::vector<float>>();
+    samples_->reserve(static_cast<std::size_t>(input_.sampleRate()) * 160);
+    startUtcMicros_ = startUtcMicros;
+    call_ = call;
+    periodNumber_ = periodNumber;
+    finder_ = finder;
+    pings_ = PeriodPings{};
+    lookedAt_ = 0;
+    pingsChanged_ = false;
+    inPeriod_ = true;
+}
+
+bool PeriodListener::poll(double secondsLeft) {
+    if (!inPeriod_) return false;
+    input_.take(*samples_);
+    if (!inputFailureShown_ && !input_.failure().empty()) {
+        inputFailureShown_ = true;
+        message_ = "RX: " + input_.failure();
+    }
+    takeWritten(false);
+    takeFinished(false);
+    const double rate = input_.sampleRate();
+    const double took = finderSeconds_.load();
+    const double interval = std::max(FINDER_INTERVAL_SECONDS, 4.0 * took);
+    const double margin = std::max(FINDER_MARGIN_SECONDS, 3.0 * took);
+    const bool due = static_cast<double>(samples_->size() - lookedAt_) >= interval * rate;
+    if (!finding_.valid() && due && (secondsLeft < 0.0 || secondsLeft > margin)) {
+        startFinder();
+        if (settings_.synchronous) takeFinished(true);
+    }
+    const bool changed = pingsChanged_;
+    pingsChanged_ = false;
+    return changed;
+}
+
+void PeriodListener::startFinder() {
+    lookedAt_ = samples_->size();
+    auto snapshot = std::make_shared<const std::vector<float>>(*samples_);
+    const int rate = input_.sampleRate();
+    const FinderSettings finder = finder_;
+    std::atomic<double>* took = &finderSeconds_;
+    const bool timed = !settings_.synchronous;
+    auto job = [snapshot, rate, finder, took, timed] {
+        const auto start = std::chrono::steady_clock::now();
+        PeriodPings found = findPings(*snapshot, rate, finder);
+        // Only the real clock's runs are timed: on the simulated clock nothing depends on speed.
+        if (timed) {
+            took->store(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return found;
+    };
+    finding_ = std::async(settings_.synchronous ? std::launch::deferred : std::launch::async, job);
+}
+
+void PeriodListener::takeFinished(bool wait) {
+    if (!finding_.valid()) return;
+    if (!wait && !settings_.synchronous && !ready(finding_)) return;
+    pings_ = finding_.get();
+    pingsChanged_ = true;
+}
+
+void PeriodListener::end() {
+    if (!inPeriod_) return;
+    inPeriod_ = false;
+    input_.take(*samples_);
+    // Waits only when a run was started against an end that came early (F8, "B", a pause).
+    takeFinished(true);
+    if (recordingStopped_ || samples_->empty()) return;
+    takeWritten(true);
+    const std::string name = recordingName(startUtcMicros_, call_, periodNumber_);
+    auto samples = samples_;
+    const int rate = input_.sampleRate();
+    const ListenerSettings settings = settings_;
+    auto job = [samples, rate, settings, name] {
+        const StoredRecording stored =
+            storeRecording(settings.folder, name, *samples, rate, settings.limitBytes);
+        if (stored.tooLarge) return Written{"RX: a period is larger than --rx-disk-mb", false};
+        if (stored.error == ERR_DISK_FULL) return Written{"RX: disk full, recording stopped", true};
+        if (stored.error != 0) {
+            return Written{"RX: " + (settings.folder / name).string() +
+                               " cannot be written (error " + std::to_string(stored.error) +
+                               "), recording stopped",
+                           true};
+        }
+        return Written{};
+    };
+    pendingName_ = name;
+    writing_ = std::async(settings_.synchronous ? std::launch::deferred : std::launch::async, job);
+    if (settings_.synchronous) takeWritten(true);
+}
+
+void PeriodListener::takeWritten(bool wait) {
+    if (!writing_.valid()) return;
+    if (!wait && !settings_.synchronous &&
+        writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return;
+    }
+    const Written written = writing_.get();
+    if (written.message.empty()) {
+        lastRecording_ = pendingName_;
+        return;
+    }
+    // One message, then no more recordings in this run; keying goes on.
+    recordingStopped_ = recordingStopped_ || written.stopRecording;
+    message_ = written.message;
+}
+
+std::string PeriodListener::takeMessage() {
+    std::string message = std::move(message_);
+    message_.clear();
+    return message;
+}
+
+}  // namespace trelvik

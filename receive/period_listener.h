@@ -1,0 +1,93 @@
+#pragma once
+// One own receive period heard from the receiver's audio: the samples kept in memory while the
+// period runs, the partner's pings found by a worker now and then, and the recording written
+// when the period ends. The worker only runs inside the period and is never started so late
+// that it could still be running when the transmit period begins.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "receive/ping.h"
+
+namespace trelvik {
+
+class AudioInput;
+
+struct ListenerSettings {
+    std::filesystem::path folder = "rx";             // where recordings go
+    std::int64_t limitBytes = 1000LL * 1000 * 1000;  // the recordings' disk bound
+    // Finder and writer run on the caller's thread, at fixed points of the program's time,
+    // so a run on the simulated clock always shows the same (tests, headless scripts).
+    bool synchronous = false;
+};
+
+class PeriodListener {
+  public:
+    // The finder looks again after this much more audio (longer when it runs slowly).
+    static constexpr double FINDER_INTERVAL_SECONDS = 5.0;
+
+    PeriodListener(AudioInput& input, ListenerSettings settings);
+    ~PeriodListener();
+    PeriodListener(const PeriodListener&) = delete;
+    PeriodListener& operator=(const PeriodListener&) = delete;
+
+    // A receive period begins at startUtcMicros; what the input held before is dropped.
+    void begin(std::int64_t startUtcMicros, const std::string& call, int periodNumber,
+               const FinderSettings& finder);
+    // One pass of the receive loop: the new samples are kept, a finder run is started when due
+    // and when secondsLeft (until the period's expected end; negative: not known) leaves room for
+    // it, and a finished run's pings are taken. True when the pings changed.
+    bool poll(double secondsLeft);
+    // The period ends: a running finder is waited for and the recording written (by the
+    // worker; on the simulated clock at once).
+    void end();
+
+    bool inPeriod() const { return inPeriod_; }
+    int sampleRate() const;
+    // The samples of the period (the running one, or the last one after end()).
+    std::span<const float> samples() const;
+    std::int64_t startUtcMicros() const { return startUtcMicros_; }
+    const PeriodPings& pings() const { return pings_; }
+    const FinderSettings& finderSettings() const { return finder_; }
+    // The name of the last recording written ("" none yet).
+    const std::string& lastRecording() const { return lastRecording_; }
+    // A message for the operator, given once ("" none): recording stopped, input failed.
+    std::string takeMessage();
+
+  private:
+    void takeFinished(bool wait);
+    void takeWritten(bool wait);
+    void startFinder();
+
+    AudioInput& input_;
+    ListenerSettings settings_;
+    FinderSettings finder_;
+    bool inPeriod_ = false;
+    std::int64_t startUtcMicros_ = 0;
+    std::string call_;
+    int periodNumber_ = 0;
+    std::shared_ptr<std::vector<float>> samples_ = std::make_shared<std::vector<float>>();
+    PeriodPings pings_;
+    std::size_t lookedAt_ = 0;                // samples the last finder run started with
+    std::atomic<double> finderSeconds_{0.0};  // how long the last run took (real clock)
+    std::future<PeriodPings> finding_;
+    bool pingsChanged_ = false;
+    struct Written {
+        std::string message;  // "" when the recording was written
+        bool stopRecording = false;
+    };
+    std::future<Written> writing_;
+    std::string pendingName_;
+    std::string lastRecording_;
+    bool recordingStopped_ = false;
+    bool inputFailureShown_ = false;
+    std::string message_;
+};
+
+}  // namespace trelvik

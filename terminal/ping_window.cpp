@@ -1,0 +1,273 @@
+// The ping list window over rows 11 to 18 of the operating screen: the period's pings with
+// their decoded text (the partner's call, the own call and the message forms highlighted,
+// uncertain characters dimmed), arrows choose; on VGA a spectrogram strip of the whole period
+// around the partner's tone with the pings marked under it, a click on a ping chooses it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/pc.h"
+#include "receive/fragments.h"
+#include "receive/slowed_playback.h"
+#include "receive/spectrogram.h"
+#include "shell/console.h"
+#include "terminal/operating_terminal.h"
+
+namespace trelvik {
+
+namespace {
+
+constexpr int FIRST_ROW = 11;
+constexpr int LAST_ROW = 18;
+// VGA: the strip takes rows 12 and 13 (pixels 154 to 181), the list rows 14 to 18.
+constexpr int STRIP_LEFT = 8;
+constexpr int STRIP_WIDTH = 624;
+constexpr int STRIP_TOP = 154;
+constexpr int STRIP_HEIGHT = 22;
+constexpr int MARK_TOP = STRIP_TOP + STRIP_HEIGHT + 1;
+constexpr int MARK_HEIGHT = 3;
+constexpr double STRIP_SPAN_HZ = 400.0;
+constexpr int TEXT_COLUMN = 28;
+constexpr int CHOSEN_COLOUR = 15;
+constexpr int LINE_COLOUR = 7;
+// A whole period slowed is played for at most this long (the transmit period stops it anyway).
+constexpr double LONGEST_PLAYBACK_SECONDS = 300.0;
+
+int fragmentColour(FragmentKind kind) {
+    switch (kind) {
+        case FragmentKind::PARTNER_CALL:
+            return 14;
+        case FragmentKind::OWN_CALL:
+            return 11;
+        default:
+            return 10;
+    }
+}
+
+// Spectrogram levels over the noise, in the strip's colours.
+int levelColour(float db) {
+    if (db < 3.0f) return 0;
+    if (db < 6.0f) return 1;
+    if (db < 10.0f) return 9;
+    if (db < 15.0f) return 11;
+    if (db < 20.0f) return 14;
+    return 15;
+}
+
+}  // namespace
+
+void OperatingTerminal::openPingWindow() {
+    pingWindow_.open = true;
+    if (pingWindow_.slowdown == 0) pingWindow_.slowdown = defaultSlowdown(station_.msSpeedLpm);
+    const int count = static_cast<int>(listener_->pings().pings.size());
+    if (pingWindow_.chosen < 0 || pingWindow_.chosen >= count) pingWindow_.chosen = count - 1;
+    drawPingWindow();
+}
+
+void OperatingTerminal::closePingWindow() {
+    pingWindow_.open = false;
+    // The path summary, the received lines and their frames come back whole.
+    for (int row = FIRST_ROW; row <= LAST_ROW; ++row) printAt(row, 1, std::string(80, ' '), 7);
+    if (vga_) {
+        Screen& s = pc_.screen;
+        s.filledBox(1, 137, 638, 251, 0);
+        s.line(320, 80, 320, 252, 7);
+        s.box(0, 136, 640, 252, 7);
+        s.line(639, 80, 639, 252, 7);
+        clearProgressBar();
+    } else {
+        printAt(10, 1, std::string(80, '\xC4'), 7);
+        printAt(19, 1, std::string(80, '\xC4'), 7);
+    }
+    drawOperatingScreen();
+    showOperatingValues();
+    showReceivedLines();
+    showPingSummary();
+}
+
+void OperatingTerminal::drawPingWindow() {
+    for (int row = FIRST_ROW; row <= LAST_ROW; ++row) printAt(row, 1, std::string(80, ' '), 7);
+    if (vga_) pc_.screen.filledBox(1, 137, 638, 251, 0);
+    const PeriodPings& found = listener_->pings();
+    char header[96];
+    std::snprintf(header, sizeof header, "PINGS from %s:%3d  %4.0f Hz  x%-2d %s",
+                  utTimeOf(listener_->startUtcMicros()).c_str(),
+                  static_cast<int>(found.pings.size()), found.toneHz, pingWindow_.slowdown,
+                  pingWindow_.target == PlaybackTarget::PING ? "ping  " : "period");
+    printAt(FIRST_ROW, 2, header, 11);
+    printAt(FIRST_ROW, 46, "T/K play W +/- C:to L Esc", 3);
+    if (vga_) drawSpectrogramStrip();
+    drawPingList();
+    console_.setColour(7, textBackground());
+}
+
+void OperatingTerminal::drawPingList() {
+    const auto& pings = listener_->pings().pings;
+    const int firstRow = vga_ ? 14 : 12;
+    const int lines = LAST_ROW - firstRow + 1;
+    const int count = static_cast<int>(pings.size());
+    if (pingWindow_.chosen >= 0) {
+        if (pingWindow_.chosen < pingWindow_.firstShown)
+            pingWindow_.firstShown = pingWindow_.chosen;
+        if (pingWindow_.chosen >= pingWindow_.firstShown + lines) {
+            pingWindow_.firstShown = pingWindow_.chosen - lines + 1;
+        }
+    }
+    pingWindow_.firstShown = std::clamp(pingWindow_.firstShown, 0, std::max(0, count - lines));
+    for (int line = 0; line < lines; ++line) {
+        const int row = firstRow + line;
+        const int index = pingWindow_.firstShown + line;
+        printAt(row, 1, std::string(80, ' '), LINE_COLOUR);
+        if (index >= count) continue;
+        const Ping& ping = pings[static_cast<std::size_t>(index)];
+        const bool chosen = index == pingWindow_.chosen;
+        const auto at = listener_->startUtcMicros() +
+                        static_cast<std::int64_t>(std::llround(ping.startSeconds * 1e6));
+        char figures[64];
+        std::snprintf(figures, sizeof figures, "%c%2d %s %5.2fs %+4.0fdB", chosen ? '>' : ' ',
+                      index + 1, utTimeOf(at).c_str(), ping.lengthSeconds, ping.peakSnrDb);
+        printAt(row, 1, figures, chosen ? CHOSEN_COLOUR : LINE_COLOUR);
+        const std::string text = ping.text.substr(0, static_cast<std::size_t>(80 - TEXT_COLUMN));
+        const auto fragments = findFragments(text, state_.partnerCall, run_.runMyCall);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            int colour = chosen ? CHOSEN_COLOUR : LINE_COLOUR;
+            for (const Fragment& f : fragments) {
+                if (i >= f.start && i < f.start + f.length) colour = fragmentColour(f.kind);
+            }
+            if (i < ping.uncertain.size() && ping.uncertain[i]) colour = 8;
+            printAt(row, TEXT_COLUMN + static_cast<int>(i), text.substr(i, 1), colour);
+        }
+    }
+}
+
+void OperatingTerminal::drawSpectrogramStrip() {
+    const auto samples = listener_->samples();
+    const int rate = listener_->sampleRate();
+    const double periodSeconds = run_.runPeriodMinutes * 60.0;
+    const double heardSeconds = static_cast<double>(samples.size()) / rate;
+    // The strip stands for the whole period: what has been heard fills it from the left.
+    const double stripSeconds = std::max(periodSeconds, heardSeconds);
+    const int columns =
+        std::clamp(static_cast<int>(STRIP_WIDTH * heardSeconds / stripSeconds), 0, STRIP_WIDTH);
+    Screen& s = pc_.screen;
+    s.box(STRIP_LEFT - 1, STRIP_TOP - 1, STRIP_LEFT + STRIP_WIDTH, MARK_TOP + MARK_HEIGHT, 8);
+    const PeriodPings& found = listener_->pings();
+    if (columns > 0 && found.toneHz > 0.0) {
+        const Spectrogram strip =
+            makeSpectrogram(samples, rate, found.toneHz, STRIP_SPAN_HZ, columns, STRIP_HEIGHT);
+        for (int c = 0; c < strip.columns; ++c) {
+            for (int r = 0; r < strip.rows; ++r) {
+                const int colour = levelColour(strip.at(c, r));
+                if (colour != 0)
+                    s.setPoint(STRIP_LEFT + c, STRIP_TOP + STRIP_HEIGHT - 1 - r, colour);
+            }
+        }
+    }
+    const auto& pings = found.pings;
+    for (std::size_t i = 0; i < pings.size(); ++i) {
+        const double secondsPerPixel = stripSeconds / STRIP_WIDTH;
+        const int from = STRIP_LEFT + static_cast<int>(pings[i].startSeconds / secondsPerPixel);
+        const int to = std::max(
+            from, STRIP_LEFT + static_cast<int>((pings[i].startSeconds + pings[i].lengthSeconds) /
+                                                secondsPerPixel));
+        const bool chosen = static_cast<int>(i) == pingWindow_.chosen;
+        s.filledBox(from, MARK_TOP, std::min(to, STRIP_LEFT + STRIP_WIDTH - 1),
+                    MARK_TOP + MARK_HEIGHT - 1, chosen ? 14 : 12);
+    }
+}
+
+void OperatingTerminal::choosePing(int index) {
+    const int count = static_cast<int>(listener_->pings().pings.size());
+    if (count == 0) return;
+    pingWindow_.chosen = std::clamp(index, 0, count - 1);
+    if (vga_) drawSpectrogramStrip();
+    drawPingList();
+    console_.setColour(7, textBackground());
+}
+
+void OperatingTerminal::pingWindowClick(int row, int column) {
+    const auto& pings = listener_->pings().pings;
+    if (vga_ && (row == 12 || row == 13)) {
+        // The ping nearest the moment under the pointer.
+        const double periodSeconds = run_.runPeriodMinutes * 60.0;
+        const double heard =
+            static_cast<double>(listener_->samples().size()) / listener_->sampleRate();
+        const double stripSeconds = std::max(periodSeconds, heard);
+        const double x = (column - 1) * 8 + 4 - STRIP_LEFT;
+        const double at = x * stripSeconds / STRIP_WIDTH;
+        int best = -1;
+        double bestDistance = 0.0;
+        for (std::size_t i = 0; i < pings.size(); ++i) {
+            const double start = pings[i].startSeconds;
+            const double end = start + pings[i].lengthSeconds;
+            const double distance = at < start ? start - at : (at > end ? at - end : 0.0);
+            if (best < 0 || distance < bestDistance) {
+                best = static_cast<int>(i);
+                bestDistance = distance;
+            }
+        }
+        if (best >= 0) choosePing(best);
+        return;
+    }
+    const int firstRow = vga_ ? 14 : 12;
+    if (row >= firstRow && row <= LAST_ROW) {
+        const int index = pingWindow_.firstShown + row - firstRow;
+        if (index < static_cast<int>(pings.size())) choosePing(index);
+    }
+}
+
+void OperatingTerminal::playChosen(bool rekeyed) {
+    if (state_.phase == PHASE_TRANSMIT) return;
+    const auto samples = listener_->samples();
+    const int rate = listener_->sampleRate();
+    const auto& pings = listener_->pings().pings;
+    double start = 0.0;
+    double length = static_cast<double>(samples.size()) / rate;
+    double toneHz = listener_->pings().toneHz;
+    if (pingWindow_.target == PlaybackTarget::PING) {
+        if (pingWindow_.chosen < 0 || pingWindow_.chosen >= static_cast<int>(pings.size())) {
+            console_.beep();
+            return;
+        }
+        const Ping& ping = pings[static_cast<std::size_t>(pingWindow_.chosen)];
+        start = ping.startSeconds;
+        length = ping.lengthSeconds;
+        toneHz = ping.toneHz;
+    }
+    length = std::min(length, LONGEST_PLAYBACK_SECONDS / pingWindow_.slowdown);
+    std::vector<float> sound;
+    if (rekeyed) {
+        RekeyedSettings settings;
+        settings.toneHz = toneHz;
+        settings.partnerLpm = station_.msSpeedLpm;
+        settings.slowdown = pingWindow_.slowdown;
+        settings.pitchHz = pc_.options.replayPitchHz;
+        sound = rekeyedSlowed(samples, rate, start, length, settings);
+    } else {
+        sound = tapeSlowed(samples, rate, start, length, pingWindow_.slowdown);
+    }
+    std::string problem;
+    AudioPlayback* playback = pc_.audioPlayback(problem);
+    if (playback != nullptr) problem = playback->play(std::move(sound), rate);
+    if (!problem.empty()) {
+        printAt(24, 2, ("PLAYBACK: " + problem).substr(0, 78), 12);
+        console_.setColour(7, textBackground());
+    }
+}
+
+void OperatingTerminal::copyChosenToReceived() {
+    const auto& pings = listener_->pings().pings;
+    if (station_.msLogOn == 0 || entryActive(false) || pingWindow_.chosen < 0 ||
+        pingWindow_.chosen >= static_cast<int>(pings.size())) {
+        console_.beep();
+        return;
+    }
+    const std::string text = pings[static_cast<std::size_t>(pingWindow_.chosen)].text;
+    closePingWindow();
+    openEntry(FIELD_RECEIVED);
+    // Typed into the entry as if by the operator, who edits it before Enter.
+    for (char c : text) pc_.keyboard.push(KeyEvent{std::string(1, c), 0, 0});
+}
+
+}  // namespace trelvik

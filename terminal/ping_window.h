@@ -1,0 +1,27 @@
+#pragma once
+// The ping list window of the receive period: which ping is chosen, which part of the list is
+// shown and how playback is set.
+
+#include <cstdint>
+#include <string>
+
+namespace trelvik {
+
+// What slowed playback plays.
+enum class PlaybackTarget { PING, PERIOD };
+
+struct PingWindow {
+    bool open = false;
+    int chosen = -1;     // index into the period's pings; -1 none
+    int firstShown = 0;  // the list's first line
+    int slowdown = 0;    // 2..64; 0 until the window first opens (then the default)
+    PlaybackTarget target = PlaybackTarget::PING;
+};
+
+// The window's key: a letter the operating screen leaves free.
+inline constexpr const char* PING_WINDOW_KEY = "R";
+
+// "HH:MM:SS" of a UT moment.
+std::string utTimeOf(std::int64_t utcMicros);
+
+}  // namespace trelvik

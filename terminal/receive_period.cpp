@@ -1,0 +1,152 @@
+// The receiver's audio in the own receive periods: kept and recorded, the partner's pings found
+// while the period runs, and their count and the last one's time, length and SNR shown in the
+// free space at the right of rows 4 and 5.
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/pc.h"
+#include "receive/slowed_playback.h"
+#include "shell/console.h"
+#include "terminal/operating_terminal.h"
+
+namespace trelvik {
+
+namespace {
+
+constexpr int SUMMARY_COLUMN = 57;
+constexpr int SUMMARY_WIDTH = 23;
+constexpr int SUMMARY_COLOUR = 11;
+constexpr std::int64_t MICROS_PER_MB = 1000000;
+
+std::string fittedTo(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string utTimeOf(std::int64_t utcMicros) {
+    const std::int64_t seconds = (utcMicros / 1000000) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    return text;
+}
+
+void OperatingTerminal::beginListening() {
+    if (!pc_.audioInput) return;
+    if (!listener_) {
+        ListenerSettings settings;
+        settings.limitBytes = pc_.options.rxDiskMb * MICROS_PER_MB;
+        settings.synchronous = pc_.clock.simulated();
+        listener_ = std::make_unique<PeriodListener>(*pc_.audioInput, settings);
+    }
+    FinderSettings finder;
+    finder.partnerLpm = station_.msSpeedLpm;
+    listener_->begin(pc_.clock.utcMicros(), state_.partnerCall, state_.periodNumber, finder);
+    showPingSummary();
+}
+
+void OperatingTerminal::serviceListening() {
+    if (!listener_ || !listener_->inPeriod()) return;
+    const bool changed = listener_->poll(secondsToPeriodEnd());
+    if (changed) {
+        showPingSummary();
+        if (pingWindow_.open) drawPingWindow();
+    }
+    const std::string message = listener_->takeMessage();
+    if (!message.empty()) {
+        printAt(24, 2, fittedTo(message, 78), 12);
+        console_.setColour(7, textBackground());
+    }
+}
+
+void OperatingTerminal::endListening() {
+    if (!listener_) return;
+    // Nothing of the receive side sounds or runs once the transmit period begins.
+    std::string problem;
+    if (AudioPlayback* playback = pc_.audioPlayback(problem)) playback->stop();
+    if (pingWindow_.open) closePingWindow();
+    listener_->end();
+    const std::string message = listener_->takeMessage();
+    if (!message.empty()) printAt(24, 2, fittedTo(message, 78), 12);
+    console_.setColour(7, textBackground());
+}
+
+double OperatingTerminal::secondsToPeriodEnd() {
+    if (state_.manualMode != 0) return -1.0;
+    const double period = run_.runPeriodMinutes * 60.0;
+    if (period <= 0.0) return -1.0;
+    // Boundaries fall on whole multiples of the period within each ten minutes of the clock.
+    const std::int64_t micros = pc_.clock.utcMicros() % 600000000;
+    const double seconds = static_cast<double>(micros) / 1e6;
+    return period - std::fmod(seconds, period);
+}
+
+void OperatingTerminal::showPingSummary() {
+    if (!listener_) return;
+    const auto& pings = listener_->pings().pings;
+    char first[64];
+    char second[64];
+    std::snprintf(first, sizeof first, "Pings:%3d", static_cast<int>(pings.size()));
+    second[0] = '\0';
+    if (!pings.empty()) {
+        const Ping& last = pings.back();
+        const auto at = listener_->startUtcMicros() +
+                        static_cast<std::int64_t>(std::llround(last.startSeconds * 1e6));
+        std::snprintf(first, sizeof first, "Pings:%3d last %s", static_cast<int>(pings.size()),
+                      utTimeOf(at).c_str());
+        std::snprintf(second, sizeof second, "%5.2fs %+4.0fdB   <%s>", last.lengthSeconds,
+                      last.peakSnrDb, PING_WINDOW_KEY);
+    } else {
+        std::snprintf(second, sizeof second, "             <%s>", PING_WINDOW_KEY);
+    }
+    printAt(4, SUMMARY_COLUMN, fittedTo(first, SUMMARY_WIDTH), SUMMARY_COLOUR);
+    printAt(5, SUMMARY_COLUMN, fittedTo(second, SUMMARY_WIDTH), SUMMARY_COLOUR);
+    console_.setColour(7, textBackground());
+}
+
+std::string OperatingTerminal::pingWindowKey(const std::string& key) {
+    if (!listener_) return key;
+    if (!pingWindow_.open) {
+        if (key == PING_WINDOW_KEY) {
+            openPingWindow();
+            return {};
+        }
+        return key;
+    }
+    const int count = static_cast<int>(listener_->pings().pings.size());
+    if (key == "\x1b" || key == PING_WINDOW_KEY) {
+        closePingWindow();
+    } else if (key == std::string("\0H", 2)) {
+        choosePing(pingWindow_.chosen - 1);
+    } else if (key == std::string("\0P", 2)) {
+        choosePing(pingWindow_.chosen + 1 < count ? pingWindow_.chosen + 1 : pingWindow_.chosen);
+    } else if (key == "T" || key == "K") {
+        playChosen(key == "K");
+    } else if (key == "W") {
+        pingWindow_.target = pingWindow_.target == PlaybackTarget::PING ? PlaybackTarget::PERIOD
+                                                                        : PlaybackTarget::PING;
+        drawPingWindow();
+    } else if (key == "+" || key == "-") {
+        const int step = key == "+" ? 1 : -1;
+        pingWindow_.slowdown =
+            std::clamp(pingWindow_.slowdown + step, LEAST_SLOWDOWN, SLOWEST_SLOWDOWN);
+        drawPingWindow();
+    } else if (key == " ") {
+        std::string problem;
+        if (AudioPlayback* playback = pc_.audioPlayback(problem)) playback->stop();
+    } else if (key == "C") {
+        copyChosenToReceived();
+    } else if (key == "L" || key == "S") {
+        // The received-text entry and the sked editor need the screen the window covers.
+        closePingWindow();
+        return key;
+    } else {
+        return key;
+    }
+    return {};
+}
+
+}  // namespace trelvik
