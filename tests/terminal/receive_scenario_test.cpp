@@ -71,6 +71,45 @@ TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTheTransmitPeriodStopsIt) {
     EXPECT_FALSE(playback.playing()) << "nothing plays into the transmit period";
 }
 
+TEST(ReceiveScenario, AClickOnTheStripOrALineChoosesAPing) {
+    // The strip stands for the 150 s from 12:07:3x: the bursts at 12:08:10 and 12:09:20 lie
+    // under columns 22 and 58.
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:50\nkey R\nsnap newest\nclick 13 22\nsnap first\n"
+                            "click 12 57\nsnap second\nclick 14 10\nsnap line\n");
+    hearTheReceiver(scenario);
+    EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+    struct Case {
+        const char* snap;
+        const char* row14;
+        const char* row15;
+    };
+    for (const Case& c : {Case{"newest", "  1", "> 2"}, Case{"first", "> 1", "  2"},
+                          Case{"second", "  1", "> 2"}, Case{"line", "> 1", "  2"}}) {
+        EXPECT_EQ(scenario.snapText(c.snap, 14, 1, 3), c.row14) << c.snap;
+        EXPECT_EQ(scenario.snapText(c.snap, 15, 1, 3), c.row15) << c.snap;
+    }
+}
+
+TEST(ReceiveScenario, ARunEndedInAReceivePeriodKeepsItsRecording) {
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:00\n");
+    hearTheReceiver(scenario);
+    EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator("rx")) files.push_back(entry);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().substr(0, 15), "2026-12-24_1207");
+    WavContents back;
+    std::string problem;
+    ASSERT_TRUE(readWav(files[0], back, problem)) << problem;
+    // From 12:07:3x to the end of the run at 12:09:00.
+    EXPECT_GT(back.samples.size(), 85u * RATE);
+    EXPECT_LT(back.samples.size(), 90u * RATE);
+}
+
 TEST(ReceiveScenario, WithoutAReceiverTheWindowKeyIsNoKeyAndNothingIsShown) {
     test::Scenario scenario("2026-12-24T12:03:50",
                             "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
