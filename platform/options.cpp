@@ -76,10 +76,10 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
             parsed.receiveWav.clear();
             continue;
         }
-        static const char* const WITH_VALUE[] = {"--frontend",    "--com1",       "--com2",
-                                                 "--script",      "--snap-dir",   "--clock",
-                                                 "--drive-a",     "--drive-b",    "--keying",
-                                                 "--receive-wav", "--rx-disk-mb", "--replay-pitch"};
+        static const char* const WITH_VALUE[] = {
+            "--frontend",   "--com1",         "--com2",        "--script", "--snap-dir",
+            "--clock",      "--drive-a",      "--drive-b",     "--keying", "--receive-wav",
+            "--rx-disk-mb", "--replay-pitch", "--make-station"};
         bool known = false;
         for (const char* name : WITH_VALUE) known = known || flag == name;
         known = known || isRigOption(flag);
@@ -123,6 +123,8 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
             parsed.driveA = value;
         } else if (flag == "--drive-b") {
             parsed.driveB = value;
+        } else if (flag == "--make-station") {
+            parsed.makeStation = value;
         } else if (isRigOption(flag)) {
             if (!applyRigOption(flag, value, parsed.rig, error)) return false;
         } else if (flag == "--keying") {
@@ -154,24 +156,31 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
 }
 
 std::string platformOptionsHelp(const std::string& program) {
-    return "Usage: " + program +
-           " [options]\n"
-           "  --frontend sdl|tty|headless  how the screen is shown (default: a window when a\n"
-           "                               display is there, else the terminal)\n"
-           "  --com1 DEVICE                serial device of COM1 (default /dev/ttyS0)\n"
-           "  --com2 DEVICE                serial device of COM2 (default /dev/ttyS1)\n"
-           "  --keying serial,audio[:HZ]   key the serial line and/or an audio tone (1000 Hz)\n"
-           "  --script FILE                headless: the input script\n"
-           "  --snap-dir DIR               headless: where snapshots go (default .)\n"
-           "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"
-           "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n"
-           "  --receive-audio [DEVICE]     the receiver's audio from a sound input (default:\n"
-           "                               the default input)\n"
-           "  --receive-wav FILE           the receiver's audio from a WAV file, played on the\n"
-           "                               program clock from the start\n"
-           "  --rx-disk-mb MB              recordings in rx/ kept below MB megabytes (1000)\n"
-           "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n" +
-           rigOptionsHelp() + "  --help                       this text\n";
+    std::string text =
+        "Usage: " + program +
+        " [options]\n"
+        "  --frontend sdl|tty|headless  how the screen is shown (default: a window when a\n"
+        "                               display is there, else the terminal)\n"
+        "  --com1 DEVICE                serial device of COM1 (default /dev/ttyS0)\n"
+        "  --com2 DEVICE                serial device of COM2 (default /dev/ttyS1)\n"
+        "  --keying serial,audio[:HZ]   key the serial line and/or an audio tone (1000 Hz)\n"
+        "  --script FILE                headless: the input script\n"
+        "  --snap-dir DIR               headless: where snapshots go (default .)\n"
+        "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"
+        "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n"
+        "  --receive-audio [DEVICE]     the receiver's audio from a sound input (default:\n"
+        "                               the default input)\n"
+        "  --receive-wav FILE           the receiver's audio from a WAV file, played on the\n"
+        "                               program clock from the start\n"
+        "  --rx-disk-mb MB              recordings in rx/ kept below MB megabytes (1000)\n"
+        "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n" +
+        rigOptionsHelp() + "  --help                       this text\n";
+    if (program == "trelvik") {
+        text +=
+            "  --make-station DIR           make the station folder DIR from the program's data\n"
+            "                               files (the station's own files are kept) and end\n";
+    }
+    return text;
 }
 
 }  // namespace trelvik

@@ -31,6 +31,7 @@ struct PlatformOptions {
     bool help = false;
     // --rig, --rig-port, --rig-speed, --ptt
     RigOptions rig;
+    std::string makeStation;  // --make-station DIR: trelvik makes the station folder and ends
 };
 
 // Parses argv; on a bad flag returns false with a message naming it.

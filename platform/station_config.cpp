@@ -42,8 +42,8 @@ bool settingArgument(std::string_view line, std::string& argument, std::string& 
         error = "\"" + name + "\": write the option's name without its dashes";
         return false;
     }
-    if (name == "help") {
-        error = "\"help\" is not a setting";
+    if (name == "help" || name == "make-station") {
+        error = "\"" + name + "\" is not a setting";
         return false;
     }
     argument = "--" + name;
@@ -102,7 +102,8 @@ bool parseStartOptions(int argc, char** argv, const std::string& dir, PlatformOp
                        std::string& error) {
     PlatformOptions commandLine = options;
     if (!parsePlatformOptions(argc, argv, commandLine, error)) return false;
-    if (commandLine.help) {
+    // Neither needs a station: the folder's file is not read for them.
+    if (commandLine.help || !commandLine.makeStation.empty()) {
         options = std::move(commandLine);
         return true;
     }

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         std::cerr << "parsetup: " << error << "\n" << platformOptionsHelp("parsetup");
         return 2;
     }
+    if (!options.makeStation.empty()) {
+        std::cerr << "parsetup: --make-station is an option of trelvik\n";
+        return 2;
+    }
     if (options.help) {
         std::cout << platformOptionsHelp("parsetup");
         return 0;

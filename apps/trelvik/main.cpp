@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "apps/trelvik/program_run.h"
@@ -17,6 +19,7 @@
 #include "platform/sdl_playback.h"
 #include "platform/select/front_end_choice.h"
 #include "platform/station_config.h"
+#include "platform/station_folder.h"
 
 namespace trelvik {
 namespace {
@@ -68,6 +71,26 @@ Ending runUntilTheEnd(Pc& pc, std::string& failure) {
     }
 }
 
+// --make-station: the folder made from the data files found beside the program.
+int makeStation(const std::string& station) {
+    const std::optional<std::filesystem::path> data = findDataFolder();
+    if (!data) {
+        std::cerr << "trelvik: no data files found in";
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        for (const auto& candidate : dataFolderCandidates(exe)) std::cerr << " " << candidate;
+        std::cerr << "\n";
+        return 2;
+    }
+    std::string error;
+    if (!makeStationFolder(*data, station, error)) {
+        std::cerr << "trelvik: " << error << "\n";
+        return 2;
+    }
+    std::cout << "trelvik: station folder " << station << " made from " << data->string() << "\n";
+    return 0;
+}
+
 int trelvikMain(int argc, char** argv) {
     PlatformOptions options;
     std::string error;
@@ -83,6 +106,7 @@ int trelvikMain(int argc, char** argv) {
                "one a line without its dashes (name = value); the command line wins.\n";
         return 0;
     }
+    if (!options.makeStation.empty()) return makeStation(options.makeStation);
     if (const std::string problem = rigOptionsProblem(options.rig); !problem.empty()) {
         std::cerr << "trelvik: " << problem << "\n";
         return 2;

@@ -324,6 +324,32 @@ TEST_F(TrelvikRun, TheStationsConfFileSetsOptionsAndTheCommandLineWins) {
     EXPECT_FALSE(fs::exists(snaps / "final.txt")) << "a bad file starts nothing";
 }
 
+TEST_F(TrelvikRun, MakeStationGivesAFolderTheProgramStartsIn) {
+    // A broken trelvik.conf where the command is given is no matter: no station runs there.
+    std::ofstream(station / "trelvik.conf") << "colour = red\n";
+    const fs::path made = root / "new" / "station";
+    RunResult r = runBinary({"--make-station", made.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    for (const char* name : {"SETUP.PAR", "MS-SKEDS.TXT", "README43", "MOREON43", "peakdatn.dat",
+                             "EURO.DAT", "msdata/AVR01.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(made / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(made / "default"));
+
+    // Made again, the station keeps its own files.
+    std::ofstream(made / "MS-SKEDS.TXT", std::ios::binary) << "the station's own skeds\r\n";
+    ASSERT_EQ(runBinary({"--make-station", made.string()}).exitCode, 0);
+    EXPECT_EQ(readText(made / "MS-SKEDS.TXT"), "the station's own skeds\r\n");
+
+    station = made;
+    r = run("snap menu\nkey Alt+X\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(closingLine(r.out)) << r.out;
+    expectMenuTexts(snapshot("menu"));
+
+    EXPECT_EQ(runBinary({"--make-station"}).exitCode, 2);
+}
+
 // The receiver heard from a WAV file on the program clock: a contact's receive period shows the
 // partner's pings and their text, the ping window copies one into the received text, and the
 // period is recorded in rx/ (read back sample for sample).
