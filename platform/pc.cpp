@@ -172,6 +172,7 @@ Rig& Pc::rig() {
         rig_ = std::make_unique<NoRig>();
         return *rig_;
     }
+    if (options.rig.pttRig) rigGuard_ = std::make_unique<RigPttGuard>(options.rig);
     rig_ = std::make_unique<ThreadedRig>(std::make_unique<HamlibRigLink>(options.rig),
                                          options.rig.pttRig);
     if (frontEnd.name() == "headless" && clock.simulated()) {

@@ -19,6 +19,7 @@
 #include "platform/mouse.h"
 #include "platform/options.h"
 #include "platform/rig.h"
+#include "platform/rig_guard.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
@@ -98,7 +99,8 @@ class Pc {
     std::unique_ptr<KeyingLine> otherPort_;
     std::unique_ptr<AudioPlayback> playback_;
     std::string playbackProblem_;
-    std::unique_ptr<Rig> rig_;  // last, so it is gone before the lines it follows
+    std::unique_ptr<RigPttGuard> rigGuard_;  // kill -9 and crashes: PTT off from outside
+    std::unique_ptr<Rig> rig_;               // last, so it is gone before the lines it follows
 };
 
 }  // namespace trelvik

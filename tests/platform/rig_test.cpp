@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/key_line_safety.h"
+#include "platform/rig_guard.h"
 #include "platform/rig_hamlib.h"
 #include "platform/rig_thread.h"
 #include "tests/support/rigctld.h"
@@ -170,6 +171,35 @@ TEST(HamlibRig, ASignalTakesPttOffBeforeTheProgramEnds) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }));
+}
+
+TEST(HamlibRig, AfterKillNineTheGuardTakesPttOff) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        const RigOptions options = network(rigctld);
+        RigPttGuard guard(options);
+        if (!guard.active()) _exit(4);
+        ThreadedRig rig(std::make_unique<HamlibRigLink>(options), true);
+        rig.setPtt(true);
+        const char byte = 'r';
+        if (::write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not start its guard";
+    ::close(ready[0]);
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }));
 }
 
