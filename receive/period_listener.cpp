@@ -27,6 +27,15 @@ PeriodListener::PeriodListener(AudioInput& input, ListenerSettings settings)
 
 PeriodListener::~PeriodListener() {
     if (finding_.valid()) finding_.wait();
+    // A run that ends inside a receive period keeps what the period had heard.
+    if (inPeriod_) {
+        settings_.synchronous = true;
+        try {
+            end();
+        } catch (...) {
+            // Nothing may leave a destructor; the recording is lost, the key line is not.
+        }
+    }
     if (writing_.valid()) writing_.wait();
 }
 
@@ -45,7 +54,6 @@ void PeriodListener::begin(std::int64_t startUtcMicros, const std::string& call,
     input_.discard();
     // A fresh buffer: the last period's may still be with the writer.
     samples_ = std::make_shared<std::vector<float>>();
-    samples_->reserve(static_cast<std::size_t>(input_.sampleRate()) * 160);
     startUtcMicros_ = startUtcMicros;
     call_ = call;
     periodNumber_ = periodNumber;

@@ -92,6 +92,24 @@ TEST(ReceiveScenario, AClickOnTheStripOrALineChoosesAPing) {
     }
 }
 
+TEST(ReceiveScenario, ARunEndedInAReceivePeriodKeepsItsRecording) {
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:00\n");
+    hearTheReceiver(scenario);
+    EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator("rx")) files.push_back(entry);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().substr(0, 15), "2026-12-24_1207");
+    WavContents back;
+    std::string problem;
+    ASSERT_TRUE(readWav(files[0], back, problem)) << problem;
+    // From 12:07:3x to the end of the run at 12:09:00.
+    EXPECT_GT(back.samples.size(), 85u * RATE);
+    EXPECT_LT(back.samples.size(), 90u * RATE);
+}
+
 TEST(ReceiveScenario, WithoutAReceiverTheWindowKeyIsNoKeyAndNothingIsShown) {
     test::Scenario scenario("2026-12-24T12:03:50",
                             "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
