@@ -196,7 +196,7 @@ TEST(CalculatorScreensTest, ManualRadiantFromTheShowerMenuAndItsGraphButtons) {
     f.key("Enter");  // the default locator
     f.check([&] {
         EXPECT_TRUE(graphShown(f));
-        EXPECT_EQ(f.row(25, 20, 8), "RA,DE= 3");
+        EXPECT_EQ(f.row(25, 20, 14), "RA,DE= 350, 58");
     });
     f.click(25, 27, 2);  // right button: one more
     f.check([&] {
