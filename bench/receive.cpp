@@ -110,20 +110,10 @@ TableCell measureCell(int lpm, double snrDb, const test::KeyedText& keyed, const
             ++cell.found;
             cell.snrErrorDb += found.pings[static_cast<std::size_t>(match)].peakSnrDb -
                                keyedPeakSnrDb(ping, keyed.key, dotSeconds(lpm));
-            double above = 0.0, below = 0.0;
-            if (!aboveNoise(ping, above, below)) continue;
-            double truthFrom = 0.0, truthTo = 0.0;
-            const std::string truth =
-                test::charactersBetween(keyed, above, below, &truthFrom, &truthTo);
-            if (truth.empty()) continue;
             const DecodedText decoded =
                 decodePing(samples, RATE, found.pings[static_cast<std::size_t>(match)], lpm);
-            // Read over the same characters' time: a character cut by the trail's rise or
-            // fade is no character to read.
-            const std::string read =
-                decodedBetween(decoded, truthFrom, truthTo, 0.5 * dotSeconds(lpm));
-            cell.characters += truth.size();
-            cell.characterErrors += std::min(truth.size(), editDistance(truth, read));
+            scoreCharacters(keyed, ping, decoded, dotSeconds(lpm), cell.characters,
+                            cell.characterErrors);
         }
         for (bool u : used) cell.strayPings += u ? 0 : 1;
     }

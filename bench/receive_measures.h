@@ -53,46 +53,37 @@ inline double visibleSeconds(const ModelPing& ping) {
     return std::max(0.02, last);
 }
 
-// The part of the ping above the noise in 2500 Hz: from its start to the last moment its SNR
-// is 0 dB or more (empty when the peak is below 0 dB).
-inline bool aboveNoise(const ModelPing& ping, double& from, double& to) {
+// Whether the ping stands above the noise in 2500 Hz (SNR 0 dB or more) for the whole of
+// [from, to] seconds (a fluttering burst dips below the noise and rises again).
+inline bool aboveNoiseThroughout(const ModelPing& ping, double from, double to) {
     const double least = std::pow(10.0, -ping.peakSnrDb / 20.0);
-    bool any = false;
-    for (double t = 0.0; t < pingDuration(ping); t += 0.0005) {
-        if (pingShape(ping, t) < least) continue;
-        if (!any) from = ping.startSeconds + t;
-        to = ping.startSeconds + t;
-        any = true;
+    for (double t = from; t <= to; t += 0.0002) {
+        if (pingShape(ping, t - ping.startSeconds) < least) return false;
     }
-    return any;
+    return true;
 }
 
-inline std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] =
-                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0u : 1u)});
-            diagonal = above;
+// Of the keyed characters wholly above the noise, how many there are and how many the decoder
+// missed: a character is read when the decoder has the same character with both ends within
+// half a dot of the keyed ones.
+inline void scoreCharacters(const test::KeyedText& keyed, const ModelPing& ping,
+                            const DecodedText& decoded, double dot, std::size_t& characters,
+                            std::size_t& errors) {
+    for (const test::KeyedCharacter& c : keyed.characters) {
+        if (c.endSeconds < ping.startSeconds ||
+            c.startSeconds > ping.startSeconds + pingDuration(ping)) {
+            continue;
         }
-    }
-    return row[b.size()];
-}
-
-// The decoded characters (blanks left out) that lie within [from, to], a dot either side.
-inline std::string decodedBetween(const DecodedText& decoded, double from, double to, double dot) {
-    std::string out;
-    for (std::size_t i = 0; i < decoded.text.size(); ++i) {
-        if (decoded.text[i] == ' ') continue;
-        if (decoded.startSeconds[i] >= from - dot && decoded.endSeconds[i] <= to + dot) {
-            out.push_back(decoded.text[i]);
+        if (!aboveNoiseThroughout(ping, c.startSeconds, c.endSeconds)) continue;
+        ++characters;
+        bool read = false;
+        for (std::size_t i = 0; i < decoded.text.size() && !read; ++i) {
+            read = decoded.text[i] == c.character &&
+                   std::abs(decoded.startSeconds[i] - c.startSeconds) < 0.5 * dot &&
+                   std::abs(decoded.endSeconds[i] - c.endSeconds) < 0.5 * dot;
         }
+        if (!read) ++errors;
     }
-    return out;
 }
 
 // The matched filter that knows the ping's keyed waveform but not its carrier phase: its output

@@ -67,13 +67,13 @@ inline bool writeReceivePlot(const std::string& path, const std::vector<TableCel
     screen.setMode(ScreenMode::GRAPHICS_640X350);
     printAt(screen, 1, 2, "Receive: pings found (solid), matched filter (dashed), CER", 15);
     axes(screen, 0, "found %", 100.0);
-    axes(screen, 1, "char. errors % (0-40)", 40.0);
+    axes(screen, 1, "char. errors %", 100.0);
     for (std::size_t s = 0; s < speeds.size(); ++s) {
         const int colour = COLOURS[s % 4];
         int lastX[3] = {-1, -1, -1}, lastY[3] = {-1, -1, -1};
         for (const TableCell& c : cells) {
             if (c.lpm != speeds[s].lpm) continue;
-            const double values[3] = {c.foundShare(), c.idealShare(), c.characterErrorRate() / 0.4};
+            const double values[3] = {c.foundShare(), c.idealShare(), c.characterErrorRate()};
             for (int k = 0; k < 3; ++k) {
                 if (std::isnan(values[k])) continue;
                 const int x = xOf(k == 2 ? 1 : 0, c.snrDb);
@@ -90,7 +90,7 @@ inline bool writeReceivePlot(const std::string& path, const std::vector<TableCel
     }
     // The targets: 95 % found at +3 dB, 5 % character errors.
     screen.line(xOf(0, 3.0), yOf(0.95), xOf(0, SNR_HIGH), yOf(0.95), 15, 0xCCCC);
-    screen.line(xOf(1, SNR_LOW), yOf(0.05 / 0.4), xOf(1, SNR_HIGH), yOf(0.05 / 0.4), 15, 0xCCCC);
+    screen.line(xOf(1, SNR_LOW), yOf(0.05), xOf(1, SNR_HIGH), yOf(0.05), 15, 0xCCCC);
     printAt(screen, 25, 52, "... targets", 15);
     return writePng(path, renderScreen(screen));
 }

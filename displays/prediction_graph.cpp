@@ -14,6 +14,8 @@ constexpr int ENTRIES = static_cast<int>(HALF_HOURS_PER_DAY);
 constexpr const char* HOUR_LINE =
     "0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24UT";
 constexpr const char* BOTTOM_MASK = "\\    \\ ###\\\\#####\\\\\\      \\\\              \\";
+// The same line up to "km": a manual radiant follows it whole.
+constexpr const char* BOTTOM_PATH_MASK = "\\    \\ ###\\\\#####\\\\";
 constexpr int DEFAULT_COLOUR = 1;  // what a two-colour screen draws with
 
 int pixel(double value) {
@@ -241,6 +243,14 @@ std::string graphDateText(const TimeAndRadiant& time) {
 }
 
 std::string graphBottomLine(const PathGeometry& path, const std::string& showerText) {
+    // A shower name is cut to eight characters. A manual radiant is not: its right ascension
+    // and declination stand where the radiant buttons of this line change them, and cut to
+    // "RA,DE= 3" they could not be read.
+    if (showerText.rfind("RA,DE=", 0) == 0) {
+        return formatUsing(BOTTOM_PATH_MASK, {path.partnerLocator, static_cast<double>(path.qtfDeg),
+                                              "\xF8", static_cast<double>(path.qrbKm), "km"}) +
+               showerText;
+    }
     return formatUsing(BOTTOM_MASK, {path.partnerLocator, static_cast<double>(path.qtfDeg), "\xF8",
                                      static_cast<double>(path.qrbKm), "km", showerText});
 }

@@ -137,12 +137,14 @@ std::int64_t RealClock::steadyMicros() {
 }
 
 void RealClock::waitUntilSteady(std::int64_t targetMicros) {
-    if (targetMicros - steadyMicros() > SPIN_MICROS) {
-        const timespec wake = microsTimespec(targetMicros - SPIN_MICROS);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
-        }
-    }
+    if (targetMicros - steadyMicros() > SPIN_MICROS) sleepUntilSteady(targetMicros - SPIN_MICROS);
     while (steadyMicros() < targetMicros) {
+    }
+}
+
+void RealClock::sleepUntilSteady(std::int64_t targetMicros) {
+    const timespec wake = microsTimespec(targetMicros);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
     }
 }
 

@@ -19,6 +19,8 @@ class Clock {
     virtual std::int64_t steadyMicros() = 0;
     // Waits until steadyMicros() >= target. Real clock: sleeps to shortly before and spins.
     virtual void waitUntilSteady(std::int64_t targetMicros) = 0;
+    // Sleeps until steadyMicros() >= target without spinning (it may wake late).
+    virtual void sleepUntilSteady(std::int64_t targetMicros) { waitUntilSteady(targetMicros); }
     void waitMicros(std::int64_t micros) { waitUntilSteady(steadyMicros() + micros); }
 
     // Sets the time of day (and date) of this clock: the system clock when the process may set
@@ -68,6 +70,7 @@ class RealClock : public Clock {
     std::int64_t utcMicros() override;
     std::int64_t steadyMicros() override;
     void waitUntilSteady(std::int64_t targetMicros) override;
+    void sleepUntilSteady(std::int64_t targetMicros) override;
     bool setUtcMicros(std::int64_t micros) override;
     void idle() override;
     bool simulated() const override { return false; }

@@ -85,25 +85,6 @@ int readFailure(int classic, std::string reason, std::string* why) {
     return classic;
 }
 
-// Opens a file to read without blocking; -1 with the classic number and reason otherwise.
-int openPlainFile(const std::filesystem::path& path, int& classic, std::string* why) {
-    // Without O_NONBLOCK a FIFO would hold the open until someone writes to it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        classic = readFailure(classicErrorForErrno(error), std::strerror(error), why);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        classic = readFailure(ERR_INPUT_PAST_END, notAFileReason(info.st_mode), why);
-        return -1;
-    }
-    classic = 0;
-    return fd;
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> findFile(const std::filesystem::path& dir,
@@ -127,10 +108,28 @@ std::filesystem::path resolveFile(std::string_view name) {
     return match ? *match : std::filesystem::path(std::string(name));
 }
 
+int openFileToRead(const std::filesystem::path& path, int& classic, std::string* why) {
+    // Without O_NONBLOCK a FIFO would hold the open until someone writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        classic = readFailure(classicErrorForErrno(error), std::strerror(error), why);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        classic = readFailure(ERR_INPUT_PAST_END, notAFileReason(info.st_mode), why);
+        return -1;
+    }
+    classic = 0;
+    return fd;
+}
+
 int readWholeFile(const std::filesystem::path& path, std::string& contents, std::size_t maxBytes,
                   std::string* why) {
     int classic = 0;
-    const int fd = openPlainFile(path, classic, why);
+    const int fd = openFileToRead(path, classic, why);
     if (fd < 0) return classic;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
@@ -184,7 +183,7 @@ int writeFileAtomically(const std::filesystem::path& path, std::string_view cont
 int copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
                        std::string* why) {
     int classic = 0;
-    const int source = openPlainFile(from, classic, why);
+    const int source = openFileToRead(from, classic, why);
     if (source < 0) return classic;
     ReplacementFile file(to);
     file.copyFrom(source);

@@ -20,6 +20,9 @@ std::filesystem::path resolveFile(std::string_view name);
 // What a reader takes at most when it gives no bound of its own.
 inline constexpr std::size_t DEFAULT_READ_LIMIT = std::size_t{16} << 20;
 
+// Opens a plain file to read without blocking: the descriptor, or -1 with classic set as
+// readWholeFile would return it (and why, when given).
+int openFileToRead(const std::filesystem::path& path, int& classic, std::string* why = nullptr);
 // Reads a whole file of at most maxBytes. The open never blocks (a FIFO in place of the file
 // does not hang the program). Returns 0, ERR_FILE_NOT_FOUND when missing, ERR_INPUT_PAST_END
 // for what cannot be the file (a folder, FIFO, device or socket, or more than maxBytes), or

@@ -2,6 +2,9 @@
 // What shows the PC to a person (window, terminal) or to a test (headless). Every method has a
 // do-nothing default, so a front end implements only what its device has.
 
+#include <time.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +22,13 @@ class FrontEnd {
     virtual void pump(Pc&) {}
     // The program polled for input and found none. Headless: takes the next script step.
     virtual void idle(Pc&) {}
+    // Real clock, after idle(): sleeps until input may have come (the front end's own
+    // descriptors) or timeoutMicros have passed, whichever is first.
+    virtual void waitForInput(std::int64_t timeoutMicros) {
+        const timespec pause{static_cast<time_t>(timeoutMicros / 1000000),
+                             static_cast<long>(timeoutMicros % 1000000) * 1000};
+        nanosleep(&pause, nullptr);
+    }
     // The screen may have changed; a front end presents it when due (at most 60 per second).
     virtual void present(const Screen&) {}
     // Speaker: a square wave at frequencyHz until soundOff(); 32000 Hz is silence.

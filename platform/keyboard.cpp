@@ -42,6 +42,10 @@ std::string Keyboard::readKey() {
     if (it == queue_.end()) return {};
     std::string code = it->code;
     queue_.erase(it);
+    if (dropEnter_) {
+        dropEnter_ = false;
+        if (code == "\r") return {};
+    }
     return code;
 }
 

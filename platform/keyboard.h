@@ -38,6 +38,10 @@ class Keyboard {
     // What readKey would return, left in the queue.
     std::string peekKey() const;
     void flush();
+    // The next key readKey takes is dropped when it is Enter, and only then. A field that ends
+    // by itself when full sets this, so the Enter typed after it out of habit confirms that
+    // field and does nothing more.
+    void dropEnterIfNextKey() { dropEnter_ = true; }
 
     // Traps 1..10 are F1..F10 (any flags); 15..24 match flags and scan code exactly.
     void defineKeyTrap(int number, std::uint8_t flags, std::uint8_t scanCode);
@@ -69,6 +73,7 @@ class Keyboard {
     std::deque<KeyEvent> queue_;
     std::array<Trap, TRAP_COUNT + 1> traps_{};
     bool dispatching_ = false;
+    bool dropEnter_ = false;
 };
 
 // Builds the event of a named key ("F1", "Enter", "Alt+X", "Ctrl+T", "a", ...) with the lock

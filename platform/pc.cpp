@@ -1,5 +1,6 @@
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -18,6 +19,10 @@ namespace trelvik {
 namespace {
 
 constexpr double DEFAULT_AUDIO_KEYING_HZ = 1000.0;
+constexpr std::int64_t MICROS_PER_SECOND = 1000000;
+// A polling loop's pass with no input: short enough for loops that count their passes (the
+// start question's beep) to keep a PC's pace, long enough for an idle program to cost nothing.
+constexpr std::int64_t IDLE_WAIT_MICROS = 20000;
 
 }  // namespace
 
@@ -87,7 +92,14 @@ void Pc::service() {
 void Pc::idle() {
     if (inElementChain_) return;
     frontEnd.idle(*this);
-    clock.idle();
+    if (clock.simulated()) {
+        clock.idle();
+    } else {
+        // Until input comes, but no later than the next second of the clock (what the screens
+        // show and the periods turn on) or the longest pause of a polling loop's pass.
+        const std::int64_t toNextSecond = MICROS_PER_SECOND - clock.utcMicros() % MICROS_PER_SECOND;
+        frontEnd.waitForInput(std::min(toNextSecond + 100, IDLE_WAIT_MICROS));
+    }
     service();
 }
 

@@ -21,7 +21,7 @@ class Rig {
     virtual void setPtt(bool on) = 0;
     // What was last asked.
     virtual bool pttAsked() const = 0;
-    // The last frequency and mode the rig told.
+    // The last frequency and mode the rig told; nothing while it does not answer.
     virtual RigReading reading() const = 0;
     // Why the rig does not answer ("" while it does, or before it was first asked).
     virtual std::string problem() const { return {}; }

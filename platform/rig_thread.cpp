@@ -109,7 +109,8 @@ bool ThreadedRig::pttAsked() const {
 
 RigReading ThreadedRig::reading() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return reading_;
+    // What a silent rig last told may no longer hold.
+    return answering_ ? reading_ : RigReading{};
 }
 
 std::string ThreadedRig::problem() const {
@@ -131,6 +132,11 @@ void ThreadedRig::failed(const std::string& why) {
     confirmed_.notify_all();
 }
 
+void ThreadedRig::answered() {
+    answering_ = true;
+    problem_.clear();  // a later silence is told again
+}
+
 bool ThreadedRig::sendPtt(std::unique_lock<std::mutex>& lock, bool on) {
     lock.unlock();
     const std::string why = link_->setPtt(on);
@@ -141,7 +147,7 @@ bool ThreadedRig::sendPtt(std::unique_lock<std::mutex>& lock, bool on) {
         return false;
     }
     sent_ = on ? PttState::ON : PttState::OFF;
-    answering_ = true;
+    answered();
     confirmed_.notify_all();
     return true;
 }
@@ -158,7 +164,7 @@ Clock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
             return nextTry_;
         }
         open_ = true;
-        answering_ = true;
+        answered();
         nextPoll_ = now;
     }
     const bool wanted = wanted_ && !signalPttOff.load();
@@ -178,7 +184,7 @@ Clock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
             return nextTry_;
         }
         reading_ = fresh;
-        answering_ = true;
+        answered();
     }
     return nextPoll_;
 }

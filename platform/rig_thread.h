@@ -33,6 +33,7 @@ class ThreadedRig : public Rig {
     void setPtt(bool on) override;
     bool pttAsked() const override;
     RigReading reading() const override;
+    // The first failure since the rig last answered; "" while it answers.
     std::string problem() const override;
 
   private:
@@ -42,6 +43,7 @@ class ThreadedRig : public Rig {
     // One step of the thread with the lock held; returns what to wait for.
     std::chrono::steady_clock::time_point step(std::unique_lock<std::mutex>& lock);
     void failed(const std::string& why);
+    void answered();
     bool sendPtt(std::unique_lock<std::mutex>& lock, bool on);
 
     std::unique_ptr<RigLink> link_;

@@ -28,6 +28,13 @@ std::string_view withoutComment(std::string_view line) {
 
 // One setting as the argument the command line would give: "--name=value" or "--name".
 bool settingArgument(std::string_view line, std::string& argument, std::string& error) {
+    // The setting becomes a command-line argument: a NUL would cut it short there.
+    for (char c : line) {
+        if (static_cast<unsigned char>(c) < 32 && c != '\t') {
+            error = "a control character in the setting";
+            return false;
+        }
+    }
     std::size_t end = 0;
     while (end < line.size() && !isBlank(line[end]) && line[end] != '=') ++end;
     const std::string name(line.substr(0, end));

@@ -96,8 +96,15 @@ bool dataCutShort(SNDFILE* sound) {
 }  // namespace
 
 bool readWav(const std::filesystem::path& path, WavContents& contents, std::string& problem) {
+    int classic = 0;
+    std::string why;
+    const int fd = openFileToRead(path, classic, &why);  // a FIFO given here never blocks
+    if (fd < 0) {
+        problem = path.string() + ": " + why;
+        return false;
+    }
     SF_INFO info{};
-    SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* sound = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (sound == nullptr) {
         problem = path.string() + ": " + sf_strerror(nullptr);
         return false;

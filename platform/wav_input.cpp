@@ -1,9 +1,10 @@
 #include "platform/wav_input.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/run_time_error.h"
 
 namespace trelvik {
 
@@ -15,13 +16,18 @@ constexpr std::int64_t CHUNK_FRAMES = 8192;
 
 std::unique_ptr<WavFileInput> WavFileInput::open(const std::string& path, Clock& clock,
                                                  std::string& problem) {
+    int classic = 0;
+    std::string why;
+    const int fd = openFileToRead(path, classic, &why);  // a FIFO given here never blocks
+    if (fd < 0) {
+        problem =
+            path + (classic == ERR_FILE_NOT_FOUND ? std::string(": no such file") : ": " + why);
+        return nullptr;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (file == nullptr) {
-        std::error_code ec;
-        problem = path + (std::filesystem::exists(path, ec)
-                              ? std::string(": not a WAV file (") + sf_strerror(nullptr) + ")"
-                              : std::string(": no such file"));
+        problem = path + ": not a WAV file (" + sf_strerror(nullptr) + ")";
         return nullptr;
     }
     if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV &&

@@ -1,5 +1,8 @@
 #include "receive/period_listener.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -15,6 +18,12 @@ namespace {
 // A finder run is started only when the period has at least this long to go, and three times
 // as long as the last run took.
 constexpr double FINDER_MARGIN_SECONDS = 2.0;
+constexpr int WORKER_NICENESS = 10;
+
+// The worker threads give way to the program's own thread (the keyer's timing, the screen).
+void giveWayToTheProgram() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WORKER_NICENESS);
+}
 
 bool ready(const std::future<PeriodPings>& future) {
     return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -27,6 +36,15 @@ PeriodListener::PeriodListener(AudioInput& input, ListenerSettings settings)
 
 PeriodListener::~PeriodListener() {
     if (finding_.valid()) finding_.wait();
+    // A run that ends inside a receive period keeps what the period had heard.
+    if (inPeriod_) {
+        settings_.synchronous = true;
+        try {
+            end();
+        } catch (...) {
+            // Nothing may leave a destructor; the recording is lost, the key line is not.
+        }
+    }
     if (writing_.valid()) writing_.wait();
 }
 
@@ -45,7 +63,6 @@ void PeriodListener::begin(std::int64_t startUtcMicros, const std::string& call,
     input_.discard();
     // A fresh buffer: the last period's may still be with the writer.
     samples_ = std::make_shared<std::vector<float>>();
-    samples_->reserve(static_cast<std::size_t>(input_.sampleRate()) * 160);
     startUtcMicros_ = startUtcMicros;
     call_ = call;
     periodNumber_ = periodNumber;
@@ -87,6 +104,7 @@ void PeriodListener::startFinder() {
     std::atomic<double>* took = &finderSeconds_;
     const bool timed = !settings_.synchronous;
     auto job = [snapshot, rate, finder, took, timed] {
+        if (timed) giveWayToTheProgram();
         const auto start = std::chrono::steady_clock::now();
         PeriodPings found = findPings(*snapshot, rate, finder);
         // Only the real clock's runs are timed: on the simulated clock nothing depends on speed.
@@ -119,6 +137,7 @@ void PeriodListener::end() {
     const int rate = input_.sampleRate();
     const ListenerSettings settings = settings_;
     auto job = [samples, rate, settings, name] {
+        if (!settings.synchronous) giveWayToTheProgram();
         const StoredRecording stored =
             storeRecording(settings.folder, name, *samples, rate, settings.limitBytes);
         if (stored.tooLarge) return Written{"RX: a period is larger than --rx-disk-mb", false};

@@ -45,7 +45,8 @@ class PeriodListener {
     // it, and a finished run's pings are taken. True when the pings changed.
     bool poll(double secondsLeft);
     // The period ends: a running finder is waited for and the recording written (by the
-    // worker; on the simulated clock at once).
+    // worker; on the simulated clock at once). A listener destroyed inside a period (the run
+    // ends) writes its recording first.
     void end();
 
     bool inPeriod() const { return inPeriod_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "terminal/morse_table.h"
@@ -33,6 +34,9 @@ constexpr double WORD_GAP_FROM_DOTS = 3.5;
 constexpr double AMBIGUITY_DOTS = 0.35;
 // Marks longer than this are no Morse element (two dashes run together, a carrier).
 constexpr double LONGEST_MARK_DOTS = 5.0;
+// A character is uncertain when the next likeliest reading is less than this (natural log of
+// the likelihood ratio) behind.
+constexpr double CLEAR_MARGIN = 2.0;
 // A character whose marks stand less than this over the noise (power ratio) is uncertain.
 constexpr float CLEAR_LEVEL = 8.0f;
 
@@ -47,6 +51,60 @@ char characterOf(std::string_view code) {
         if (entry.code == code && entry.character != '}') return entry.character;
     }
     return '*';
+}
+
+double logBesselI0(double x) {
+    // The series for small x, the asymptotic form where the function would overflow.
+    return x < 500.0 ? std::log(std::cyl_bessel_i(0.0, x))
+                     : x - 0.5 * std::log(2.0 * std::numbers::pi * x);
+}
+
+struct SlotReading {
+    char character = '*';
+    double margin = 0.0;  // log-likelihood of the best code over the next best
+};
+
+// The character whose keying best explains the dot slots from the first mark's edge on, read
+// as a listener who knows the speed would: each slot is one dot long, its value the dot filter's
+// output at the slot's middle, weighed by the log-likelihood of a mark of the local level
+// against noise. Codes one slot shorter or longer than the measured character take part too.
+SlotReading readSlots(std::span<const float> relative, std::size_t first, std::size_t last,
+                      double perDot, double markPower) {
+    SlotReading reading;
+    const int measured =
+        std::max(1, static_cast<int>(std::lround(static_cast<double>(last - first + 1) / perDot)));
+    const int slots = measured + 2;
+    std::vector<double> gain(static_cast<std::size_t>(slots), 0.0);
+    for (int j = 0; j < slots; ++j) {
+        const std::size_t k = first + static_cast<std::size_t>(std::lround((j + 0.5) * perDot));
+        if (k >= relative.size()) break;
+        const double r = std::max(0.0f, relative[k]);
+        gain[static_cast<std::size_t>(j)] = logBesselI0(2.0 * std::sqrt(r * markPower)) - markPower;
+    }
+    double best = -1e300, second = -1e300;
+    for (const MorseEntry& entry : MORSE_TABLE) {
+        if (entry.character == '}') continue;
+        int length = 0;
+        for (char e : entry.code) length += (e == '.' ? 1 : 3) + 1;
+        --length;
+        if (std::abs(length - measured) > 1) continue;
+        double score = 0.0;
+        int j = 0;
+        for (char e : entry.code) {
+            const int on = e == '.' ? 1 : 3;
+            for (int i = 0; i < on && j < slots; ++i) score += gain[static_cast<std::size_t>(j++)];
+            ++j;  // the element gap
+        }
+        if (score > best) {
+            second = best;
+            best = score;
+            reading.character = entry.character;
+        } else if (score > second) {
+            second = score;
+        }
+    }
+    reading.margin = second > -1e299 ? best - second : best;
+    return reading;
 }
 
 bool near(double value, double boundary) {
@@ -169,14 +227,21 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
     std::size_t charLast = 0;
     auto finish = [&](bool atEdge) {
         if (code.empty()) return;
-        const char c = characterOf(code);
         const float meanLevel = markValues > 0 ? markPower / static_cast<float>(markValues) : 0.0f;
+        float level = 0.0f;
+        for (std::size_t k = charFirst; k <= charLast; ++k) {
+            level = std::max(level, key.level[k - first]);
+        }
+        const SlotReading slots =
+            readSlots(relative, charFirst, charLast, perDot, std::max(1.0f, level - 1.0f));
+        const char c = slots.character;
         out.text.push_back(c);
-        out.uncertain.push_back(unsure || atEdge || c == '*' || meanLevel < CLEAR_LEVEL);
-        out.startSeconds.push_back(envelope.secondsAt(charFirst) -
-                                   0.5 * envelope.stepsPerDot * envelope.stepSeconds());
-        out.endSeconds.push_back(envelope.secondsAt(charLast) +
-                                 0.5 * envelope.stepsPerDot * envelope.stepSeconds());
+        out.uncertain.push_back(unsure || atEdge || slots.margin < CLEAR_MARGIN ||
+                                c != characterOf(code) || meanLevel < CLEAR_LEVEL);
+        // The dot filter's output crosses half the mark's amplitude where its window's middle
+        // passes the edge: the first and last values above the threshold are the edges.
+        out.startSeconds.push_back(envelope.secondsAt(charFirst));
+        out.endSeconds.push_back(envelope.secondsAt(charLast));
         code.clear();
         unsure = false;
         markPower = 0.0f;

@@ -22,6 +22,8 @@ constexpr double DESIGN_FALSE_PER_MINUTE = 0.6;
 constexpr double SHORTEST_DOTS = 2.0;
 // Detections closer than this (dots) are one ping: gaps inside a message are at most a few dots.
 constexpr double JOIN_DOTS = 16.0;
+// A ping goes on through its fade while clear values follow closer than this (dots).
+constexpr double FADE_GAP_DOTS = 6.0;
 // A ping's ends are its outermost values whose two-dot mean noise passes this seldom.
 constexpr double EDGE_PROBABILITY = 1e-3;
 // A ping's own pitch is measured where the envelope stands this far over the noise, and only
@@ -121,11 +123,10 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
     // The dot filter reaches past 1 / (2 dot) either side of the pitch; a pitch nearer 0 Hz or the
     // Nyquist frequency would fold noise into it and break the noise statistics.
     const double margin = 0.5 / dot;
-    result.toneHz =
-        settings.toneHz > 0.0
-            ? settings.toneHz
-            : findTone(samples, sampleRate, std::max(settings.lowestToneHz, margin),
-                       std::min(settings.highestToneHz, 0.5 * sampleRate - margin));
+    result.toneHz = settings.toneHz > 0.0
+                        ? settings.toneHz
+                        : findTone(samples, sampleRate, std::max(settings.lowestToneHz, margin),
+                                   std::min(settings.highestToneHz, 0.5 * sampleRate - margin));
     if (result.toneHz <= 0.0) return result;
     const DotEnvelope envelope = dotEnvelope(samples, sampleRate, result.toneHz, dot);
     if (envelope.values.empty() || envelope.noisePower <= 0.0) return result;
@@ -161,15 +162,30 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
 
     const std::vector<float> twoDots = runningMean(relative, 2 * perDot);
     const double edge = meanOfExponentialsThreshold(2, EDGE_PROBABILITY);
-    for (Stretch s : joined) {
-        // The ends: the outermost clear two-dot values near the detection.
-        const std::size_t from = s.first > join / 2 ? s.first - join / 2 : 0;
-        const std::size_t to = std::min(relative.size() - 1, s.last + join / 2);
+    const std::size_t reach = static_cast<std::size_t>(FADE_GAP_DOTS * perDot);
+    for (std::size_t j = 0; j < joined.size(); ++j) {
+        Stretch s = joined[j];
+        // The ends: the outermost clear two-dot values near the detection, then on through the
+        // trail's rise and fade while clear values follow each other closer than a word gap,
+        // never into the next ping.
+        const std::size_t lowest = j > 0 ? joined[j - 1].last + 1 : 0;
+        const std::size_t highest =
+            j + 1 < joined.size() ? joined[j + 1].first - 1 : relative.size() - 1;
+        const std::size_t from = std::max(lowest, s.first > join / 2 ? s.first - join / 2 : 0);
+        const std::size_t to = std::min(highest, s.last + join / 2);
         std::size_t first = to + 1, last = from;
         for (std::size_t k = from; k <= to; ++k) {
             if (twoDots[k] > edge) {
                 first = std::min(first, k);
                 last = k;
+            }
+        }
+        if (first <= last) {
+            for (std::size_t k = last + 1; k <= highest && k <= last + reach; ++k) {
+                if (twoDots[k] > edge) last = k;
+            }
+            for (std::size_t k = first; k > lowest && k + reach > first; --k) {
+                if (twoDots[k - 1] > edge) first = k - 1;
             }
         }
         // Kept only when it is a ping's worth: noise at the edge can leave a single value.

@@ -12,9 +12,8 @@ namespace {
 // Frames of about 30 ms: short enough that a short ping fills a good part of one, with bins
 // of 25-30 Hz, well inside the keying's own bandwidth.
 constexpr double FRAMES_PER_SECOND = 32.0;
-// A frame is a burst when some line in it stands this far over its median (power ratio,
-// smoothed over three bins).
-constexpr float BURST_RATIO = 6.0f;
+// A frame whose middle line stands this far over the lines' medians is lifted as a whole.
+constexpr float CLICK_RATIO = 1.5f;
 }  // namespace
 
 double findTone(std::span<const float> samples, int sampleRate, double lowestHz, double highestHz) {
@@ -47,32 +46,38 @@ double findTone(std::span<const float> samples, int sampleRate, double lowestHz,
         median[b] = std::max(*middle, 1e-30f);
     }
 
-    // Sum of each line's smoothed ratio over the burst frames (all frames when none is one).
-    std::vector<double> burstScore(width, 0.0), allScore(width, 0.0);
-    std::vector<float> ratio(width), smooth(width);
-    bool anyBurst = false;
+    // Each line's largest ratio over its median (smoothed over three bins) in any frame: the
+    // strongest burst names the pitch, and a single short ping is enough.
+    std::vector<double> score(width, 0.0);
+    std::vector<std::size_t> bestFrame(width, 0);
+    std::vector<float> ratio(width), sorted(width);
     for (std::size_t f = 0; f < frames; ++f) {
         for (std::size_t b = 0; b < width; ++b) ratio[b] = table[f * width + b] / median[b];
-        float best = 0.0f;
+        // A click or a crash of static lifts every line of its frame alike: each frame is
+        // measured against its own middle line, so only a narrow line stands out.
+        sorted = ratio;
+        auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(width / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        const float level = std::max(1.0f, *middle / CLICK_RATIO);
+        for (float& r : ratio) r /= level;
         for (std::size_t b = 0; b < width; ++b) {
             const float left = ratio[b > 0 ? b - 1 : b];
             const float right = ratio[b + 1 < width ? b + 1 : b];
-            smooth[b] = (left + ratio[b] + right) / 3.0f;
-            best = std::max(best, smooth[b]);
-        }
-        const bool burst = best > BURST_RATIO;
-        anyBurst = anyBurst || burst;
-        for (std::size_t b = 0; b < width; ++b) {
-            allScore[b] += smooth[b];
-            if (burst) burstScore[b] += smooth[b];
+            const float smooth = (left + ratio[b] + right) / 3.0f;
+            if (smooth > score[b]) {
+                score[b] = smooth;
+                bestFrame[b] = f;
+            }
         }
     }
-    const std::vector<double>& score = anyBurst ? burstScore : allScore;
     const std::size_t peak =
         static_cast<std::size_t>(std::max_element(score.begin(), score.end()) - score.begin());
+    // Between bins: a parabola through the logarithms of the winning frame's three powers.
     double offset = 0.0;
     if (peak > 0 && peak + 1 < width) {
-        const double a = score[peak - 1], b = score[peak], c = score[peak + 1];
+        const float* row = &table[bestFrame[peak] * width];
+        const double a = std::log(row[peak - 1] + 1e-30), b = std::log(row[peak] + 1e-30),
+                     c = std::log(row[peak + 1] + 1e-30);
         const double denominator = a - 2.0 * b + c;
         if (denominator < 0.0) offset = std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5);
     }

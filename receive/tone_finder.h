@@ -6,8 +6,10 @@
 namespace trelvik {
 
 // The pitch in Hz between lowestHz and highestHz (kept below the Nyquist frequency), or 0 when
-// the samples are too short to hold one frame. Each bin is measured against its own median over
-// the period, so a steady whistle or hum does not win over the bursts.
+// the samples are too short to hold one frame: the line that stands highest over its own median
+// over the period in any ~30 ms frame. The median keeps a steady whistle or hum from winning
+// over the bursts, and each frame is measured against its own middle line so a click, which
+// lifts every line alike, does not win either.
 double findTone(std::span<const float> samples, int sampleRate, double lowestHz, double highestHz);
 
 }  // namespace trelvik

@@ -1,5 +1,7 @@
 #include "setup/parsetup_field_editor.h"
 
+#include "platform/pc.h"
+
 namespace trelvik {
 
 namespace {
@@ -113,6 +115,8 @@ std::string editSetupField(SetupConsole& console, int row, int firstColumn, int 
         }
         ++field.p;
     }
+    // Ended by itself, full: the Enter that may follow out of habit only confirms it.
+    if (field.column() >= endColumn) console.pc().keyboard.dropEnterIfNextKey();
     field.colourNormal();
     return field.text;
 }

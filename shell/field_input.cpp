@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/pc.h"
 #include "shell/console.h"
 
 namespace trelvik {
@@ -61,7 +62,10 @@ class FieldEditor {
     // One pass of the editor; true when the field is left.
     bool turn() {
         separators();
-        if (complete()) return true;
+        if (complete()) {
+            c_.pc().keyboard.dropEnterIfNextKey();
+            return true;
+        }
         drawCursor();
         std::string key = c_.readKey();
         if (key.empty()) return false;

@@ -34,6 +34,7 @@ SkedSelection selectionOf(const SkedRecord& sked, const std::string& dateString)
         if (c != '/') selection.partnerCall += c;
     }
     selection.msSpeedLpm = sked.speed == 0 ? 1000 : sked.speed;
+    selection.partnerSpeedLpm = sked.rxsp > 0 ? sked.rxsp : 0;
     std::string start = part(sked.info, 1, 3);
     for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     selection.skedIsSsb = start == "SSB" ? 1 : 0;
@@ -57,6 +58,7 @@ void selectSked(SkedEditor& editor) {
     terminal.skedInfoLine = selection.skedInfoLine;
     terminal.partnerCall = selection.partnerCall;
     terminal.skedIsSsb = selection.skedIsSsb;
+    terminal.partnerSpeedLpm = selection.partnerSpeedLpm;
     context.station.msSpeedLpm = selection.msSpeedLpm;
     context.terminal.run.skedStartTime = selection.skedStartTime;
     context.terminal.run.skedStartDate = selection.skedStartDate;

@@ -12,6 +12,7 @@ struct SkedSelection {
     std::string skedInfoLine;  // the sked as one line for the operating screen
     std::string partnerCall;   // the call without "/"
     std::int16_t msSpeedLpm = 1000;
+    std::int16_t partnerSpeedLpm = 0;  // the partner's own speed (rxsp); 0 when not given
     std::int16_t skedIsSsb = 0;
     std::string skedStartTime;   // "HH:MM:00"
     std::string skedStartDate;   // "MM-DD-YYYY" in the current year

@@ -1,6 +1,5 @@
 #include "terminal/adif_log.h"
 
-#include <cmath>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -19,10 +18,6 @@ namespace {
 // NOCALL and NOBODY stand where no call was given.
 bool workedCall(const std::string& call) {
     return !call.empty() && call != "NOCALL" && call != "NOBODY" && isAdifString(call);
-}
-
-std::string wholeNumber(double value) {
-    return std::to_string(static_cast<long>(std::lround(value)));
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ AdifRecord contactRecord(const TerminalRecords& terminal, const StationParameter
                            : std::string()},
         {"MY_GRIDSQUARE", adifGridSquare(station.myLocator)},
         {"STATION_CALLSIGN", myCall},
-        {"TX_PWR", station.txPowerW > 0.0f ? wholeNumber(station.txPowerW) : std::string()},
+        {"TX_PWR", station.txPowerW > 0.0f ? adifNumber(station.txPowerW, 3) : std::string()},
         {"COMMENT", "MS CW " + std::to_string(station.msSpeedLpm) + " LPM, " +
                         std::to_string(contact.ownPeriods) + " own periods" +
                         (contact.rigMode.empty() ? std::string() : ", rig " + contact.rigMode)},

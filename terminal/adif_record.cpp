@@ -95,14 +95,21 @@ std::string adifTime(const std::string& timeString) {
     return timeString.substr(0, 2) + timeString.substr(3, 2) + timeString.substr(6, 2);
 }
 
+std::string adifNumber(double value, int decimals) {
+    if (!std::isfinite(value)) return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    return out == "-0" ? "0" : out;
+}
+
 std::string adifFrequencyMhz(double hz) {
     if (!(hz > 0.0) || !std::isfinite(hz)) return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f", hz / 1e6);
-    std::string out = text;
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-    return out;
+    return adifNumber(hz / 1e6, 6);
 }
 
 std::string adifBand(double hz) {

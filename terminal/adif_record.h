@@ -27,6 +27,8 @@ std::string adifRecordText(const AdifRecord& record);
 // The clock's "MM-DD-YYYY" as YYYYMMDD, "HH:MM:SS" as HHMMSS; "" when malformed.
 std::string adifDate(const std::string& dateString);
 std::string adifTime(const std::string& timeString);
+// A number as ADIF writes it: at most decimals places, no exponent, no trailing zeros.
+std::string adifNumber(double value, int decimals);
 // A frequency in MHz as ADIF writes it, without trailing zeros ("144.36"); "" for none.
 std::string adifFrequencyMhz(double hz);
 // The ADIF band of a frequency ("2m", "70cm"); "" outside every band.

@@ -233,7 +233,10 @@ void OperatingTerminal::openSkedEditor() {
         state_.periodCode = 1;
     }
     if (!state_.partnerCall.empty()) {
-        setPartnerCall(state_, state_.partnerCall, run_.runMyCall);
+        // A CQ to nobody stays one: "nobody" is no call to write in capitals.
+        if (state_.partnerCall != "nobody") {
+            setPartnerCall(state_, state_.partnerCall, run_.runMyCall);
+        }
         refreshPathSummary();
     } else {
         drawOperatingScreen();

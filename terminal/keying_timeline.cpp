@@ -7,10 +7,23 @@
 namespace trelvik {
 
 namespace {
-// A sleep may wake late on a busy machine: the last stretch before an edge is spun, wider
-// than the clock's own spin.
-constexpr std::int64_t EDGE_SPIN_MICROS = 250;
+// A sleep may wake late: the last stretch before an edge is spun, as long as this machine's
+// recent wake-up lateness needs (the 99.5th percentile of the last sleeps, with a margin),
+// and never longer than a few milliseconds. A rarer late wake is absorbed by the gaps.
+constexpr std::int64_t SPIN_MARGIN_MICROS = 10;
+constexpr std::int64_t FIRST_SPIN_MICROS = 250;
+constexpr std::int64_t MAX_SPIN_MICROS = 3000;
+constexpr long SPIN_UPDATE_SLEEPS = 64;
+constexpr int CALIBRATION_SLEEPS = 20;
+constexpr std::int64_t CALIBRATION_SLEEP_MICROS = 200;
 }  // namespace
+
+KeyingTimeline::KeyingTimeline(Clock& clock) : clock_(clock), spin_(FIRST_SPIN_MICROS) {
+    if (clock_.simulated()) return;
+    for (int i = 0; i < CALIBRATION_SLEEPS; ++i) {
+        sleepMeasured(clock_.steadyMicros() + CALIBRATION_SLEEP_MICROS);
+    }
+}
 
 std::int64_t KeyingTimeline::shortestStretch(std::int64_t nominalMicros, bool mark,
                                              std::int64_t dotMicros) {
@@ -74,10 +87,29 @@ void KeyingTimeline::wait(std::int64_t target) {
         clock_.waitUntilSteady(target);
         return;
     }
-    const std::int64_t now = clock_.steadyMicros();
-    if (target - now > EDGE_SPIN_MICROS) clock_.waitUntilSteady(target - EDGE_SPIN_MICROS);
+    const std::int64_t spin = spinMicros();
+    const std::int64_t wake = target - spin;
+    if (wake > clock_.steadyMicros()) sleepMeasured(wake);
     while (clock_.steadyMicros() < target) {
     }
+}
+
+void KeyingTimeline::sleepMeasured(std::int64_t wake) {
+    clock_.sleepUntilSteady(wake);
+    const std::int64_t late = clock_.steadyMicros() - wake;
+    lateness_[static_cast<std::size_t>(sleeps_) % lateness_.size()] = late;
+    ++sleeps_;
+    if (sleeps_ % SPIN_UPDATE_SLEEPS == 0 || sleeps_ == CALIBRATION_SLEEPS) {
+        const std::size_t n = std::min(lateness_.size(), static_cast<std::size_t>(sleeps_));
+        std::array<std::int64_t, LATENESS_SAMPLES> sorted = lateness_;
+        const auto quantile = sorted.begin() + static_cast<std::ptrdiff_t>(n * 995 / 1000);
+        std::nth_element(sorted.begin(), quantile, sorted.begin() + static_cast<std::ptrdiff_t>(n));
+        spin_ = std::clamp<std::int64_t>(*quantile + SPIN_MARGIN_MICROS, 0, MAX_SPIN_MICROS);
+    }
+}
+
+std::int64_t KeyingTimeline::spinMicros() const {
+    return spin_;
 }
 
 std::int64_t KeyingTimeline::nextGapEnd() const {

@@ -8,6 +8,7 @@
 // allowances until the edges are back on the timeline. An edge later than the rebase limit (a
 // pause between texts, a tune) starts a new chain.
 
+#include <array>
 #include <cstdint>
 
 namespace trelvik {
@@ -16,7 +17,8 @@ class Clock;
 
 class KeyingTimeline {
   public:
-    explicit KeyingTimeline(Clock& clock) : clock_(clock) {}
+    // On the real clock, measures how late this machine wakes from short sleeps first.
+    explicit KeyingTimeline(Clock& clock);
 
     // A chain starts now.
     void start();
@@ -43,6 +45,8 @@ class KeyingTimeline {
     long stalls() const { return stalls_; }
     // How late the last edge was made after it was due (its write included), in microseconds.
     std::int64_t lastLatenessMicros() const { return lastLateness_; }
+    // The spin before each edge as last measured (real clock), for the benchmark's figures.
+    std::int64_t currentSpinMicros() const { return spinMicros(); }
 
     // The shortest a gap of nominal length may come out (a mark: see shortestFrom).
     static std::int64_t shortestStretch(std::int64_t nominalMicros, bool mark,
@@ -50,6 +54,9 @@ class KeyingTimeline {
 
   private:
     void wait(std::int64_t target);
+    void sleepMeasured(std::int64_t wake);
+    // How long before an edge the wait stops sleeping and spins (real clock).
+    std::int64_t spinMicros() const;
     // The earliest the next edge may be made.
     std::int64_t shortestFrom(bool endsMark, std::int64_t dotMicros) const;
 
@@ -64,6 +71,10 @@ class KeyingTimeline {
     std::int64_t lastLateness_ = 0;
     bool running_ = false;
     long rebases_ = 0;
+    static constexpr std::size_t LATENESS_SAMPLES = 512;
+    std::array<std::int64_t, LATENESS_SAMPLES> lateness_{};  // of the last sleeps, a ring
+    long sleeps_ = 0;
+    std::int64_t spin_;  // before each edge, from the lateness measured
     long stalls_ = 0;
 };
 

@@ -130,6 +130,7 @@ class OperatingTerminal : public KeyerService {
     void endListening();
     void showPingSummary();
     double secondsToPeriodEnd();
+    int partnerLpm() const;
     // The receive loop's key for the ping window; returns what the loop itself should act on.
     std::string pingWindowKey(const std::string& key);
     // ping_window.cpp

@@ -47,11 +47,12 @@ int fragmentColour(FragmentKind kind) {
 
 // Spectrogram levels over the noise, in the strip's colours.
 int levelColour(float db) {
-    if (db < 3.0f) return 0;
-    if (db < 6.0f) return 1;
-    if (db < 10.0f) return 9;
-    if (db < 15.0f) return 11;
-    if (db < 20.0f) return 14;
+    // The noise itself stays dark: it is often a few dB over its median.
+    if (db < 6.0f) return 0;
+    if (db < 10.0f) return 1;
+    if (db < 15.0f) return 9;
+    if (db < 20.0f) return 11;
+    if (db < 25.0f) return 14;
     return 15;
 }
 
@@ -59,7 +60,7 @@ int levelColour(float db) {
 
 void OperatingTerminal::openPingWindow() {
     pingWindow_.open = true;
-    if (pingWindow_.slowdown == 0) pingWindow_.slowdown = defaultSlowdown(station_.msSpeedLpm);
+    if (pingWindow_.slowdown == 0) pingWindow_.slowdown = defaultSlowdown(partnerLpm());
     const int count = static_cast<int>(listener_->pings().pings.size());
     if (pingWindow_.chosen < 0 || pingWindow_.chosen >= count) pingWindow_.chosen = count - 1;
     drawPingWindow();
@@ -87,6 +88,9 @@ void OperatingTerminal::closePingWindow() {
 }
 
 void OperatingTerminal::drawPingWindow() {
+    // Until the operator chooses, the newest ping is the chosen one.
+    const int count = static_cast<int>(listener_->pings().pings.size());
+    if (pingWindow_.chosen < 0 && count > 0) pingWindow_.chosen = count - 1;
     for (int row = FIRST_ROW; row <= LAST_ROW; ++row) printAt(row, 1, std::string(80, ' '), 7);
     if (vga_) pc_.screen.filledBox(1, 137, 638, 251, 0);
     const PeriodPings& found = listener_->pings();
@@ -240,7 +244,7 @@ void OperatingTerminal::playChosen(bool rekeyed) {
     if (rekeyed) {
         RekeyedSettings settings;
         settings.toneHz = toneHz;
-        settings.partnerLpm = station_.msSpeedLpm;
+        settings.partnerLpm = partnerLpm();
         settings.slowdown = pingWindow_.slowdown;
         settings.pitchHz = pc_.options.replayPitchHz;
         sound = rekeyedSlowed(samples, rate, start, length, settings);

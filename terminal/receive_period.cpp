@@ -43,7 +43,7 @@ void OperatingTerminal::beginListening() {
         listener_ = std::make_unique<PeriodListener>(*pc_.audioInput, settings);
     }
     FinderSettings finder;
-    finder.partnerLpm = station_.msSpeedLpm;
+    finder.partnerLpm = partnerLpm();
     listener_->begin(pc_.clock.utcMicros(), state_.partnerCall, state_.periodNumber, finder);
     showPingSummary();
 }
@@ -72,6 +72,10 @@ void OperatingTerminal::endListening() {
     const std::string message = listener_->takeMessage();
     if (!message.empty()) printAt(24, 2, fittedTo(message, 78), 12);
     console_.setColour(7, textBackground());
+}
+
+int OperatingTerminal::partnerLpm() const {
+    return state_.partnerSpeedLpm > 0 ? state_.partnerSpeedLpm : station_.msSpeedLpm;
 }
 
 double OperatingTerminal::secondsToPeriodEnd() {

@@ -356,7 +356,13 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     noteOwnPeriod(records_.contact, state_, run_, station_, pc_.rig().reading());
     const PttHold ptt(pc_.rig());  // off again however the period ends
     keyer_.startPulse();
-    if (how != Next::TRANSMIT_NO_ID) keyer_.sendIdText(state_.idText);
+    if (how != Next::TRANSMIT_NO_ID) {
+        // Letter by letter, so the clock goes on through a slow identification.
+        for (char character : state_.idText) {
+            if (keyer_.gapHasRoom()) showClock(false);
+            keyer_.sendIdText(std::string(1, character));
+        }
+    }
     // Only "E" is taken here; any other key waits for the message loop's own read.
     if (!entryActive(true) && endKeyWaiting()) {
         pc_.keyboard.readKey();

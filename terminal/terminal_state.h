@@ -62,6 +62,9 @@ struct TerminalState {
     std::int16_t partnerLocatorKnown = 0;
     std::string skedInfoLine;
     std::int16_t skedIsSsb = 0;
+    // The partner's own speed from the sked (its rxsp), which the receive side listens at;
+    // 0: the own speed.
+    std::int16_t partnerSpeedLpm = 0;
 
     // Keying edges of the last own transmit period that came later than a tenth of a dot.
     long keyingStalls = 0;

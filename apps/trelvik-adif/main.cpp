@@ -14,9 +14,12 @@ int main(int argc, char** argv) {
                      "  writes one ADIF record for each run of the log that worked a partner\n";
         return argc == 2 ? 0 : 2;
     }
+    // Decades of contacts; the log may have been saved by an editor with a byte-order mark.
+    constexpr std::size_t LOG_LIMIT = std::size_t{64} << 20;
     std::string text;
-    if (readWholeFile(argv[1], text) != 0) {
-        std::cerr << "trelvik-adif: " << argv[1] << ": cannot be read\n";
+    std::string why;
+    if (readTextFile(argv[1], text, LOG_LIMIT, &why) != 0) {
+        std::cerr << "trelvik-adif: " << argv[1] << ": cannot be read (" << why << ")\n";
         return 2;
     }
     std::string out = adifHeader("");

@@ -59,6 +59,7 @@ void SdlWindowFrontEnd::stop() {
         stopping_ = true;
     }
     wake_.notify_all();
+    inputCame_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -281,8 +282,11 @@ void SdlWindowFrontEnd::handle(const SDL_Event& event) {
             break;
     }
     if (made.empty()) return;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    for (WindowInput& input : made) input_.push_back(std::move(input));
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (WindowInput& input : made) input_.push_back(std::move(input));
+    }
+    inputCame_.notify_all();
 }
 
 void SdlWindowFrontEnd::pushMouse(int windowX, int windowY, bool press) {
@@ -305,6 +309,12 @@ void SdlWindowFrontEnd::pushMouse(int windowX, int windowY, bool press) {
 }
 
 // --- program thread ------------------------------------------------------------------------
+
+void SdlWindowFrontEnd::waitForInput(std::int64_t timeoutMicros) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    inputCame_.wait_for(lock, std::chrono::microseconds(timeoutMicros),
+                        [this] { return stopping_ || !input_.empty(); });
+}
 
 void SdlWindowFrontEnd::pump(Pc& pc) {
     // A frame skipped by the rate limit is copied here once it is due.

@@ -48,6 +48,7 @@ class SdlWindowFrontEnd : public FrontEnd {
 
     std::string name() const override { return "sdl"; }
     void pump(Pc& pc) override;
+    void waitForInput(std::int64_t timeoutMicros) override;
     void present(const Screen& screen) override;
     void soundOn(double frequencyHz) override;
     void soundOff() override;
@@ -88,6 +89,7 @@ class SdlWindowFrontEnd : public FrontEnd {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable answered_;
+    std::condition_variable inputCame_;
     std::unique_ptr<Screen> pending_;
     std::vector<WindowInput> input_;
     bool stopping_ = false;

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <ncurses.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -239,6 +240,12 @@ void TtyFrontEnd::pump(Pc& pc) {
     }
     // A change held back by the rate limit, or a resize, is drawn here.
     draw(pc.screen, false);
+}
+
+void TtyFrontEnd::waitForInput(std::int64_t timeoutMicros) {
+    // Keys and mouse reports arrive on standard input; a resize interrupts the wait.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    ::poll(&input, 1, static_cast<int>((timeoutMicros + 999) / 1000));
 }
 
 void TtyFrontEnd::takeMouse(Pc& pc) {

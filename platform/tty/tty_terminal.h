@@ -28,6 +28,7 @@ class TtyFrontEnd : public FrontEnd {
 
     std::string name() const override { return "tty"; }
     void pump(Pc& pc) override;
+    void waitForInput(std::int64_t timeoutMicros) override;
     void present(const Screen& screen) override;
     void suspend() override;
     void resume() override;

@@ -436,4 +436,27 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     EXPECT_NEAR(static_cast<double>(offset + back.samples.size()) / RATE, 360.0, 0.05)
         << "up to 12:10:00";
 }
+
+// The program opens the sound input of --receive-audio at its start (here SDL's disk driver, whose
+// capture samples come from a file); a device that is not there stops the start with status 2.
+TEST_F(TrelvikRun, ReceiveAudioOpensTheSoundInputOrStopsTheStart) {
+    stationFile("VGA");
+    const fs::path raw = root / "capture.raw";
+    std::ofstream(raw, std::ios::binary) << std::string(48000 * 4, '\0');
+    std::ofstream(root / "script.txt") << "snap menu\ntype q\n";
+    const std::vector<std::string> disk = {
+        "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILEIN=" + raw.string(), "SDL_DISKAUDIODELAY=1"};
+    const std::vector<std::string> start = {"--frontend", "headless",
+                                            "--clock",    "2026-12-24T12:04:00",
+                                            "--script",   (root / "script.txt").string(),
+                                            "--snap-dir", snaps.string()};
+    std::vector<std::string> options = start;
+    options.push_back("--receive-audio");
+    const RunResult opened = runBinary(options, disk);
+    EXPECT_EQ(opened.exitCode, 0) << opened.out;
+    EXPECT_EQ(columns(snapshot("menu")[16], 38, 9), "MS CW <M>");
+    options = start;
+    options.push_back("--receive-audio=no such card");
+    EXPECT_EQ(runBinary(options, disk).exitCode, 2);
+}
 }  // namespace

@@ -25,6 +25,8 @@ snap date
 key Y
 type JO65AA
 snap graph
+# The first Enter only confirms the full locator field.
+key Enter
 key Enter
 snap summary
 key +
@@ -32,6 +34,7 @@ snap next_day
 key L
 type JO43XN
 snap other_locator
+key Enter
 key Enter
 key M
 key Space

@@ -148,6 +148,7 @@ TEST(CalculatorScreensTest, SummaryHeadLinesAndTableRows) {
 TEST(CalculatorScreensTest, ManualRadiantOutOfRangeStartsAgain) {
     CalculatorFixture f;
     f.type("365");   // three digits complete the field
+    f.key("Enter");  // the Enter after a full field only confirms it
     f.key("Enter");  // an empty declination
     f.check([&] {
         EXPECT_EQ(f.row(3, 1, 20), " Enter  RA and DE of");
@@ -155,6 +156,7 @@ TEST(CalculatorScreensTest, ManualRadiantOutOfRangeStartsAgain) {
         EXPECT_EQ(f.state.shower.currentShowerText, "RA,DE= 365, 0");
     });
     f.type("350");
+    f.key("Enter");  // out of habit after the full field: it only confirms it
     f.type("58");
     f.key("Enter");
     f.check([&] { EXPECT_EQ(f.row(14, 2, 16), "DATE? DD-MM-YYYY"); });
@@ -190,10 +192,11 @@ TEST(CalculatorScreensTest, ManualRadiantFromTheShowerMenuAndItsGraphButtons) {
     f.type("1408");
     f.type("1998");
     f.check([&] { EXPECT_EQ(f.row(6, 25, 23), " SHOWER: RA,DE= 350, 58"); });
+    f.key("Enter");  // confirms the full year field only
     f.key("Enter");  // the default locator
     f.check([&] {
         EXPECT_TRUE(graphShown(f));
-        EXPECT_EQ(f.row(25, 20, 8), "RA,DE= 3");
+        EXPECT_EQ(f.row(25, 20, 14), "RA,DE= 350, 58");
     });
     f.click(25, 27, 2);  // right button: one more
     f.check([&] {

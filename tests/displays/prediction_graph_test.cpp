@@ -46,6 +46,10 @@ TEST(PredictionGraphTest, DateBottomLineAndReadoutTexts) {
     path.qrbKm = 1234;
     EXPECT_EQ(graphBottomLine(path, "Perseids"), "JO65AA  45\xF8  1234kmPerseids");
     EXPECT_EQ(graphBottomLine(path, "Perseid+Kappa-C"), "JO65AA  45\xF8  1234kmPerseid+");
+    // A manual radiant is shown whole from column 20, its values where the radiant buttons
+    // of columns 26-27 and 29-30 change them.
+    EXPECT_EQ(graphBottomLine(path, "RA,DE= 350, 58"), "JO65AA  45\xF8  1234kmRA,DE= 350, 58");
+    EXPECT_EQ(graphBottomLine(path, "RA,DE= 83,-22").substr(19), "RA,DE= 83,-22");
 
     DayPrediction day;
     HalfHourPrediction& five = day.entries[10];

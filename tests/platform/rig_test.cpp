@@ -135,6 +135,7 @@ TEST(HamlibRig, ARigThatStopsAnsweringIsReportedOnceAndPttGoesOnWhenItIsBack) {
     rig.setPtt(true);  // waits no longer than the confirmation allows
     ASSERT_TRUE(eventually([&] { return !rig.problem().empty(); }));
     const std::string first = rig.problem();
+    EXPECT_EQ(rig.reading().frequencyHz, 0.0) << "a silent rig's last frequency is not shown";
     EXPECT_NE(first.find("timed out"), std::string::npos) << first;
     rig.setPtt(false);
     rig.setPtt(true);
@@ -143,6 +144,7 @@ TEST(HamlibRig, ARigThatStopsAnsweringIsReportedOnceAndPttGoesOnWhenItIsBack) {
     rigctld.resume();
     EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }))
         << "the wish is sent when the rig answers again";
+    EXPECT_TRUE(eventually([&] { return rig.problem().empty(); }));
     rig.setPtt(false);
     EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }));
 }

@@ -48,6 +48,8 @@ TEST(StationConfig, ABadLineIsNamedAndChangesNothing) {
         {"= tty\n", "trelvik.conf line 1: a setting needs a name"},
         {"help\n", "trelvik.conf line 1: \"help\" is not a setting"},
         {"clock = noon", "trelvik.conf line 1: option --clock: \"noon\""},
+        {std::string("help\0 = x\n", 10), "trelvik.conf line 1: a control character"},
+        {"frontend = tty\x01\n", "trelvik.conf line 1: a control character"},
     };
     for (const Case& c : cases) {
         PlatformOptions options;

@@ -2,6 +2,7 @@
 // the left channel of a stereo file, silence after its end, and bad files named.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sndfile.h>
 
@@ -13,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/wav_file.h"
 #include "platform/wav_input.h"
+#include "tests/support/isolated_run.h"
 
 namespace trelvik {
 namespace {
@@ -101,13 +103,27 @@ TEST_F(WavInputTest, BadFilesAreRefusedByName) {
         fs::path path;
         const char* says;
     };
+    fs::create_directory(dir / "folder.wav");
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
     for (const Case& c :
          {Case{dir / "missing.wav", "no such file"}, Case{dir / "text.wav", "not a WAV file"},
-          Case{fast, "8000 to 48000 Hz"}}) {
-        std::string problem;
-        EXPECT_EQ(WavFileInput::open(c.path.string(), clock, problem), nullptr);
+          Case{fast, "8000 to 48000 Hz"}, Case{dir / "folder.wav", "a folder, not a file"},
+          Case{dir / "fifo.wav", "a pipe, not a file"}}) {
+        // In a child: an open that waits on the FIFO fails the case, not the test program.
+        const std::string problem = test::runIsolated([&] {
+            std::string why;
+            return WavFileInput::open(c.path.string(), clock, why) ? std::string("opened") : why;
+        });
         EXPECT_NE(problem.find(c.path.string()), std::string::npos) << problem;
         EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        WavContents contents;
+        std::string why;
+        if (c.path != fast) {
+            EXPECT_EQ(test::runIsolated([&] {
+                          return readWav(c.path, contents, why) ? std::string("read") : "refused";
+                      }),
+                      "refused");
+        }
     }
 }
 

@@ -64,8 +64,8 @@ TEST(PingDecoder, CharactersAreWhereTheyWereKeyed) {
         if (decoded.text[i] == ' ') continue;
         ++letters;
         for (const test::KeyedCharacter& c : keyed.characters) {
-            if (std::abs(c.startSeconds - decoded.startSeconds[i]) < dotSeconds(lpm) &&
-                std::abs(c.endSeconds - decoded.endSeconds[i]) < dotSeconds(lpm)) {
+            if (std::abs(c.startSeconds - decoded.startSeconds[i]) < 0.4 * dotSeconds(lpm) &&
+                std::abs(c.endSeconds - decoded.endSeconds[i]) < 0.4 * dotSeconds(lpm)) {
                 EXPECT_EQ(c.character, decoded.text[i]) << c.startSeconds;
                 ++matched;
             }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,30 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PingFinderTest,
                          ::testing::Values(FinderCase{1000, 600.0}, FinderCase{2000, 800.0},
                                            FinderCase{4000, 1200.0}, FinderCase{8000, 1500.0}),
                          [](const auto& info) { return std::to_string(info.param.lpm) + "Lpm"; });
+
+// The partner's pitch wins over a steady whistle that is louder than the pings and over
+// clicks that are louder still.
+TEST(PingFinder, PitchOfTheBurstsNotOfAWhistleOrAClick) {
+    const test::KeyedText keyed = test::keyText(MESSAGE, 2000, 15.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    period.toneHz = 1100.0;
+    const std::vector<ModelPing> pings = {
+        {.startSeconds = 3.0, .peakSnrDb = 6.0, .decaySeconds = 0.05, .seed = 1},
+        {.startSeconds = 9.0, .peakSnrDb = 5.0, .decaySeconds = 0.08, .seed = 2},
+    };
+    std::vector<float> samples = renderPeriod(period, keyed.key, pings);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] += 0.05f * static_cast<float>(std::sin(2 * std::numbers::pi * 600.0 * i / RATE));
+    }
+    for (double click : {1.0, 5.5, 7.0, 12.0})
+        samples[static_cast<std::size_t>(click * RATE)] += 0.9f;
+    FinderSettings settings;
+    settings.partnerLpm = 2000;
+    const PeriodPings found = findPings(samples, RATE, settings);
+    EXPECT_NEAR(found.toneHz, 1100.0, 10.0);
+    EXPECT_EQ(found.pings.size(), 2u);
+}
 
 // A set pitch is used as it is; noise alone gives no ping at either speed.
 TEST(PingFinder, NoiseAloneGivesNoPing) {

@@ -191,8 +191,9 @@ TEST_F(ParsetupTest, SpeedsAreRoundedAndKeptInTheirLimits) {
         {2, "type 0\nkey Enter\n", 17, 23, " 1000 "},
         {2, "type 40\nkey Enter\n", 17, 23, " 40 "},
         {2, "type 9999\n", 17, 23, " 9999 "},
-        {2, "type 10000\n", 17, 23, " 1000 "},  // four characters at most
-        {2, "type 40.5\n", 17, 23, " 40 "},     // halves to the even number
+        {2, "type 2000\nkey Enter\n", 17, 23, " 2000 "},  // the Enter only confirms it
+        {2, "type 10000\n", 17, 23, " 1000 "},            // four characters at most
+        {2, "type 40.5\n", 17, 23, " 40 "},               // halves to the even number
         {2, "type 41.5\n", 17, 23, " 42 "},
         {2, "type abc\nkey Enter\n", 17, 23, " 1000 "},
         {1, "type 99\nkey Enter\n", 19, 62, " 100 "},

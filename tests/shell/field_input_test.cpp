@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "scripted_pc.h"
 
 namespace trelvik {
@@ -52,6 +55,47 @@ TEST_F(FieldInputTest, AFieldFrom14To24TakesTenCharactersAndEndsByItself) {
     EXPECT_EQ(in.inputResult, "ABCDEFGHIJ");
     EXPECT_EQ(in.inputExit, INPUT_EXIT_ENTER);
     EXPECT_EQ(pc.keyboard.readKey(), "K");
+}
+
+TEST_F(FieldInputTest, AnEnterRightAfterAFullFieldOnlyConfirmsIt) {
+    // Two fields in a row, as a form asks them: RA (three digits) then DE.
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"full, Enter, the next value, Enter",
+         {"3", "5", "0", "Enter", "5", "8", "Enter"},
+         "350",
+         "58"},
+        {"full, the next value at once", {"3", "5", "0", "5", "8", "Enter"}, "350", "58"},
+        {"full, Enter twice: the second leaves the next field",
+         {"3", "5", "0", "Enter", "Enter"},
+         "350",
+         ""},
+        {"left with Enter: the next Enter is the next field's",
+         {"3", "5", "Enter", "Enter"},
+         "35",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& key : c.keys) press(key);
+        const FieldInput first = edit(field(22, 29, 32, INPUT_DIGITS));
+        const FieldInput second = edit(field(23, 29, 33, INPUT_NUMERIC));
+        EXPECT_EQ(first.inputResult, c.first);
+        EXPECT_EQ(second.inputResult, c.second);
+        EXPECT_EQ(pc.keyboard.readKey(), "") << "nothing left over";
+    }
+    // A date field that fills itself, then an Enter and a key of the screen after it.
+    type("24122026");
+    press("Enter");
+    press("Y");
+    EXPECT_EQ(edit(field(5, 10, 20, INPUT_DATE)).inputResult, "24-12-2026");
+    EXPECT_EQ(pc.keyboard.readKey(), "") << "the Enter went";
+    EXPECT_EQ(pc.keyboard.readKey(), "Y");
 }
 
 TEST_F(FieldInputTest, HowTheFieldIsLeft) {

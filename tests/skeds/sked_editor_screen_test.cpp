@@ -183,6 +183,7 @@ TEST_F(SkedEditorScreen, AddTakesTheStationSpeedAndNeedsAThreeDigitBand) {
         "key F1\ntype 25120300\ntype dl1abc\nkey Enter\n"
         "type 50\nkey Enter\n"    // refused: the band needs three characters
         "type 144\n"              // the field is full and ends by itself
+        "key Enter\n"             // which the Enter after it only confirms
         "key Enter\nkey Enter\n"  // speed and rx speed left empty
         "type a\nkey Enter\ntype JO65 test\nkey Enter\nsnap added\nkey End\n");
     const SkedList list = skedsOnDisk();
@@ -211,7 +212,7 @@ TEST_F(SkedEditorScreen, DeleteAndFind) {
     writeSkeds({EARLY, LATE, {"26-12.0000", "DL1AB", "432", 1000, 1000, "C", ""}});
     run("00:00:00",
         "key F4\nkey Enter\ntype late\nkey Enter\nsnap found\n"
-        "key F4\nkey Right\nkey Enter\ntype 999\nsnap notfound\nkey Enter\n"
+        "key F4\nkey Right\nkey Enter\ntype 999\nsnap notfound\nkey Enter\nkey Enter\n"
         "key F3\ntype n\nkey Enter\nkey Down\nkey F3\ntype y\nkey Enter\nsnap deleted\n"
         "key End\n");
     EXPECT_TRUE(contains(snap("found")[4], "LATE"));

@@ -241,6 +241,9 @@ TEST(AdifText, DatesTimesFrequenciesBandsAndGridSquares) {
                  {"JOAB12", ""},
                  {"", ""}};
     for (const auto& g : grids) EXPECT_EQ(adifGridSquare(g.locator), g.grid) << g.locator;
+    EXPECT_EQ(adifNumber(200.0, 3), "200");
+    EXPECT_EQ(adifNumber(0.5, 3), "0.5");
+    EXPECT_EQ(adifNumber(1500.25, 3), "1500.25");
     EXPECT_TRUE(isAdifString("EF2GH ~"));
     EXPECT_FALSE(isAdifString(""));
     EXPECT_FALSE(isAdifString("\xC4"));

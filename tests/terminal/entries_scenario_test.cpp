@@ -225,5 +225,15 @@ TEST(EntriesScenario, ACqWithoutAPartnerShowsThePathForATypicalThousandKilometre
     EXPECT_EQ(scenario.propagation.path.qrbKm, 1000);
 }
 
+TEST(EntriesScenario, TheCqPathStaysAfterTheSkedEditor) {
+    // The editor is left without taking a sked: the CQ is still to nobody, 1000 km away.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F6\nkey Enter\nkey S\nwait 1\nsnap back\n");
+    scenario.skedEditor = [] {};
+    scenario.run();
+    EXPECT_EQ(scenario.records.state.partnerCall, "nobody");
+    EXPECT_EQ(scenario.snapText("back", 12, 28, 33), "1000km");
+}
+
 }  // namespace
 }  // namespace trelvik

@@ -150,6 +150,20 @@ TEST(ScreenScenario, AVanishedKeyingLineIsReportedOnceAndTheRunGoesOn) {
 namespace trelvik {
 namespace {
 
+TEST(ScreenScenario, TheUtClockRunsDuringASlowIdentification) {
+    // At 40 LPM "DE AB1CD" takes from 12:05:00.5 to past 12:05:04.
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:05:02\n"
+                      "wait 0.5\nsnap identification\n");
+    scenario.station.cwIdSpeedLpm = 40;
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("identification", 1, 69, 79), "UT 12:05:02");
+    // The identification was still being keyed then.
+    const auto edges = transitionsOf(scenario.edges());
+    ASSERT_FALSE(edges.empty());
+    EXPECT_GT(scenario.secondsOfDay(edges.back().micros), 12 * 3600 + 5 * 60 + 2.0);
+}
+
 TEST(ScreenScenario, TheUtClockRunsInEveryPhaseOnBothDisplays) {
     // Each snapshot is taken half a second into its second, the clock drawn for it.
     const std::string script =

@@ -1,0 +1,124 @@
+// The receive side in a contact: slowed playback of the chosen ping through the PC's sound
+// output, never into the transmit period, and the window's keys.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/audio_playback.h"
+#include "platform/wav_file.h"
+#include "platform/wav_input.h"
+#include "receive/ping_model.h"
+#include "tests/receive/synthetic_period.h"
+#include "tests/terminal/scenario_fixture.h"
+
+namespace trelvik {
+namespace {
+
+constexpr int RATE = 8000;
+
+// The receiver from 12:04:00: two bursts of the partner's message in the receive period that
+// runs from 12:07:3x to 12:10:00.
+void hearTheReceiver(test::Scenario& scenario) {
+    const test::KeyedText keyed = test::keyText("AB1CD EF2GH 26 26 ", 1000, 370.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    period.seconds = 370.0;
+    period.noiseRms = 0.02;
+    ModelPing burst;
+    burst.startSeconds = 250.0;
+    burst.peakSnrDb = 18.0;
+    burst.overdense = true;
+    burst.lengthSeconds = 1.0;
+    ModelPing later = burst;
+    later.startSeconds = 320.0;
+    later.seed = 2;
+    const auto path = std::filesystem::current_path() / "receiver.wav";
+    ASSERT_EQ(writeWav16(path, renderPeriod(period, keyed.key, {burst, later}), RATE), 0);
+    std::string problem;
+    scenario.pc().audioInput = WavFileInput::open(path.string(), scenario.clock(), problem);
+    ASSERT_NE(scenario.pc().audioInput, nullptr) << problem;
+}
+
+RecordingPlayback& playbackOf(test::Scenario& scenario) {
+    std::string problem;
+    auto* playback = dynamic_cast<RecordingPlayback*>(scenario.pc().audioPlayback(problem));
+    EXPECT_NE(playback, nullptr) << problem;
+    static RecordingPlayback none(scenario.clock());
+    return playback != nullptr ? *playback : none;
+}
+
+TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTheTransmitPeriodStopsIt) {
+    // Up chooses the first ping; "-" twice from the default slowdown (7 at 1000 LPM).
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:30\nkey R\nkey Up\nkey -\nkey -\nkey T\nwait 1\n"
+                            "snap tape\nkey W\nkey K\nwait 1\nsnap period\nuntil 12:10:02\n");
+    hearTheReceiver(scenario);
+    EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+    const auto header = scenario.snapText("tape", 11, 2, 48);
+    EXPECT_NE(header.find("x5  ping"), std::string::npos) << header;
+    EXPECT_EQ(scenario.snapText("tape", 14, 1, 3), "> 1");
+    EXPECT_NE(scenario.snapText("period", 11, 2, 48).find("x5  period"), std::string::npos);
+
+    RecordingPlayback& playback = playbackOf(scenario);
+    EXPECT_EQ(playback.plays(), 2);
+    EXPECT_EQ(playback.lastSampleRate(), RATE);
+    // The whole period so far (12:07:3x to 12:09:31) five times as long, re-keyed, is held to
+    // five minutes of sound: far longer than the half minute left, so only the transmit period
+    // can have stopped it.
+    EXPECT_EQ(playback.lastSamples().size(), 300u * RATE);
+    EXPECT_FALSE(playback.playing()) << "nothing plays into the transmit period";
+}
+
+TEST(ReceiveScenario, AClickOnTheStripOrALineChoosesAPing) {
+    // The strip stands for the 150 s from 12:07:3x: the bursts at 12:08:10 and 12:09:20 lie
+    // under columns 22 and 58.
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:50\nkey R\nsnap newest\nclick 13 22\nsnap first\n"
+                            "click 12 57\nsnap second\nclick 14 10\nsnap line\n");
+    hearTheReceiver(scenario);
+    EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+    struct Case {
+        const char* snap;
+        const char* row14;
+        const char* row15;
+    };
+    for (const Case& c : {Case{"newest", "  1", "> 2"}, Case{"first", "> 1", "  2"},
+                          Case{"second", "  1", "> 2"}, Case{"line", "> 1", "  2"}}) {
+        EXPECT_EQ(scenario.snapText(c.snap, 14, 1, 3), c.row14) << c.snap;
+        EXPECT_EQ(scenario.snapText(c.snap, 15, 1, 3), c.row15) << c.snap;
+    }
+}
+
+TEST(ReceiveScenario, ARunEndedInAReceivePeriodKeepsItsRecording) {
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:00\n");
+    hearTheReceiver(scenario);
+    EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator("rx")) files.push_back(entry);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().substr(0, 15), "2026-12-24_1207");
+    WavContents back;
+    std::string problem;
+    ASSERT_TRUE(readWav(files[0], back, problem)) << problem;
+    // From 12:07:3x to the end of the run at 12:09:00.
+    EXPECT_GT(back.samples.size(), 85u * RATE);
+    EXPECT_LT(back.samples.size(), 90u * RATE);
+}
+
+TEST(ReceiveScenario, WithoutAReceiverTheWindowKeyIsNoKeyAndNothingIsShown) {
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:30\nkey R\nsnap plain\n");
+    EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+    EXPECT_EQ(scenario.snapText("plain", 4, 57, 79), std::string(23, ' '));
+    EXPECT_EQ(scenario.snapText("plain", 11, 2, 25), "PATH and SHOWER DATA to:");
+    EXPECT_FALSE(std::filesystem::exists("rx"));
+}
+
+}  // namespace
+}  // namespace trelvik
