@@ -2,12 +2,18 @@
 // on standard output, tab-separated: start (seconds from the file's start), length (seconds),
 // peak SNR (dB in 2500 Hz), tone (Hz), decoded text.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/sdl_playback.h"
 #include "platform/wav_file.h"
 #include "receive/ping_finder.h"
+#include "receive/slowed_playback.h"
 
 namespace {
 
@@ -17,18 +23,23 @@ using namespace trelvik;
 constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE =
-    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ]\n"
+    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ] [--play N [--rekeyed]]\n"
     "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, mono or\n"
     "stereo: the left channel) and decodes them at the partner's speed. One line a ping:\n"
     "start s, length s, peak SNR dB in 2500 Hz, tone Hz, decoded text, tab-separated.\n"
     "  --speed LPM   the partner's speed in letters per minute (40 to 20000)\n"
     "  --tone HZ     the partner's pitch (default: the strongest line among the bursts)\n"
+    "  --play N      then play each ping slowed N times (2 to 64) on the sound output, as a\n"
+    "                tape would (the pitch falls by N)\n"
+    "  --rekeyed     play a clean 700 Hz tone keyed by each ping's envelope instead\n"
     "  --help        this text\n";
 
 struct PingsArguments {
     std::string file;
     int speedLpm = 0;
     double toneHz = 0.0;
+    int slowdown = 0;  // 0: no playback
+    bool rekeyed = false;
     bool help = false;
 };
 
@@ -45,7 +56,11 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
             args.help = true;
             continue;
         }
-        if (flag == "--speed" || flag == "--tone") {
+        if (flag == "--rekeyed") {
+            args.rekeyed = true;
+            continue;
+        }
+        if (flag == "--speed" || flag == "--tone" || flag == "--play") {
             if (i + 1 >= argc) {
                 error = "option " + flag + " needs a value";
                 return false;
@@ -58,6 +73,13 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
                     return false;
                 }
                 args.speedLpm = static_cast<int>(number);
+            } else if (flag == "--play") {
+                if (!parseNumber(value, LEAST_SLOWDOWN, SLOWEST_SLOWDOWN, number) ||
+                    number != static_cast<int>(number)) {
+                    error = "--play wants a whole slowdown, 2 to 64: " + value;
+                    return false;
+                }
+                args.slowdown = static_cast<int>(number);
             } else {
                 if (!parseNumber(value, 50, 20000, number)) {
                     error = "--tone wants a pitch in Hz, 50 to 20000: " + value;
@@ -82,11 +104,46 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
         error = "no recording named (see --help)";
         return false;
     }
+    if (args.rekeyed && args.slowdown == 0) {
+        error = "--rekeyed goes with --play N";
+        return false;
+    }
     if (args.speedLpm == 0) {
         error = "the partner's speed is needed: --speed LPM";
         return false;
     }
     return true;
+}
+
+// Plays each ping slowed, one after the other, with a short pause between; 2 when there is no
+// sound output.
+int playPings(const WavContents& wav, const PeriodPings& found, const PingsArguments& args) {
+    std::string problem;
+    const std::unique_ptr<AudioPlayback> output = openSdlPlayback(problem);
+    if (output == nullptr) {
+        std::fprintf(stderr, "trelvik-pings: no sound output to play on: %s\n", problem.c_str());
+        return EXIT_BAD_INPUT;
+    }
+    for (const Ping& ping : found.pings) {
+        std::vector<float> slowed =
+            args.rekeyed
+                ? rekeyedSlowed(wav.samples, wav.sampleRate, ping.startSeconds, ping.lengthSeconds,
+                                {.toneHz = ping.toneHz,
+                                 .partnerLpm = args.speedLpm,
+                                 .slowdown = args.slowdown,
+                                 .pitchHz = REKEYED_PITCH_HZ,
+                                 .peakAmplitude = 0.5f})
+                : tapeSlowed(wav.samples, wav.sampleRate, ping.startSeconds, ping.lengthSeconds,
+                             args.slowdown);
+        problem = output->play(std::move(slowed), wav.sampleRate);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "trelvik-pings: cannot play: %s\n", problem.c_str());
+            return EXIT_BAD_INPUT;
+        }
+        while (output->playing()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -115,5 +172,8 @@ int main(int argc, char** argv) {
         std::printf("%.3f\t%.3f\t%.1f\t%.1f\t%s\n", ping.startSeconds, ping.lengthSeconds,
                     ping.peakSnrDb, ping.toneHz, ping.text.c_str());
     }
-    return 0;
+    std::fflush(stdout);
+    if (args.slowdown == 0 || found.pings.empty()) return 0;
+    const int played = playPings(wav, found, args);
+    return played;
 }

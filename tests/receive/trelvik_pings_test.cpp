@@ -148,6 +148,39 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
     EXPECT_EQ(away.out, "");
 }
 
+// --play N sounds each ping slowed on the sound output: here SDL's disk driver, which writes
+// what it plays to a file.
+TEST_F(TrelvikPingsTest, PlaySoundsThePingsOnTheSoundOutput) {
+    const ModelPing burst{
+        .startSeconds = 1.0, .peakSnrDb = 14.0, .overdense = true, .lengthSeconds = 0.5, .seed = 4};
+    ASSERT_EQ(writeWav16(dir_ / "one.wav", test::burstPeriod(2000, 3.0, burst), test::TEST_RATE),
+              0);
+    const fs::path raw = dir_ / "played.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    for (bool rekeyed : {false, true}) {
+        SCOPED_TRACE(rekeyed);
+        std::vector<std::string> args = {(dir_ / "one.wav").string(), "--speed", "2000", "--play",
+                                         "3"};
+        if (rekeyed) args.push_back("--rekeyed");
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
+        // Something louder than silence went out.
+        const std::string played = fileText(raw);
+        EXPECT_GT(played.size(), 1000u);
+        EXPECT_NE(played.find_first_not_of(std::string(1, '\0')), std::string::npos);
+    }
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const Outcome none = run({(dir_ / "one.wav").string(), "--speed", "2000", "--play", "3"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err.rfind("trelvik-pings: no sound output to play on: ", 0), 0u) << none.err;
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+}
+
 TEST_F(TrelvikPingsTest, UnreadableFilesAndBadArgumentsGiveAMessageAndStatus2) {
     std::ofstream(dir_ / "text.wav") << "This is not a sound file at all, just some words.\n";
     std::ofstream(dir_ / "empty.wav");
@@ -183,6 +216,9 @@ TEST_F(TrelvikPingsTest, UnreadableFilesAndBadArgumentsGiveAMessageAndStatus2) {
         {{d + "text.wav", "--speed", "2000", "--tone"}, "option --tone needs a value"},
         {{d + "text.wav", "--speed", "2000", "--tone", "0"}, "--tone wants a pitch in Hz"},
         {{d + "text.wav", "--speed", "2000", "--loud"}, "unknown option --loud"},
+        {{d + "text.wav", "--speed", "2000", "--play", "1"}, "--play wants a whole slowdown"},
+        {{d + "text.wav", "--speed", "2000", "--play", "65"}, "--play wants a whole slowdown"},
+        {{d + "text.wav", "--speed", "2000", "--rekeyed"}, "--rekeyed goes with --play N"},
     };
     for (const Case& c : cases) {
         const Outcome o = run(c.args);
