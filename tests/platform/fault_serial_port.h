@@ -9,13 +9,28 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+
+#include "platform/serial_port_open.h"
 
 namespace trelvik::test {
 
 inline std::string serialTestDevice() {
     const char* fromEnv = std::getenv("TRELVIK_TEST_SERIAL");
     return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
+}
+
+// Why the port cannot be taken now: held by another program (a trelvik someone runs); "" when
+// it is free or cannot be opened at all (the tests that need it say so themselves).
+inline std::string portTakenElsewhere(const std::string& device) {
+    try {
+        ::close(openPortExclusively(device));
+    } catch (const std::runtime_error& error) {
+        const std::string why = error.what();
+        if (why.find(" is in use by ") != std::string::npos) return why;
+    }
+    return {};
 }
 
 class SerialPortLock {

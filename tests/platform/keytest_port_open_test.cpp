@@ -53,6 +53,7 @@ TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
     const test::SerialPortLock lock;  // one test on the port at a time
     PreviousHolder previous;
     if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
+    if (const std::string why = test::portTakenElsewhere(PORT); !why.empty()) GTEST_SKIP() << why;
     previous.raiseBoth();
     ASSERT_EQ(previous.lines(), BOTH) << "the port keeps what was set";
     {
@@ -73,6 +74,7 @@ TEST(KeyingPortOpen, SelfTestPortOpensLowAndKeysOnlyItsOutput) {
     const test::SerialPortLock lock;  // one test on the port at a time
     PreviousHolder previous;
     if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
+    if (const std::string why = test::portTakenElsewhere(PORT); !why.empty()) GTEST_SKIP() << why;
     previous.raiseBoth();
     {
         SerialLoopbackPort port(PORT, modemLineBit("rts"), modemLineBit("cts"));
