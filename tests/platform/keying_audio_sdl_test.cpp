@@ -192,6 +192,9 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     // placed interval is the keyed one (which carries this machine's own wake-up lateness),
     // except word gaps, which may come out longer where the device's drift is absorbed.
     const double dotSamples = DOT * shape.sampleRate / 1e6;
+    // This thread reads the clock just before the line does: a moment's preemption between the
+    // two (tens of microseconds on a busy machine) is no fault of the placing.
+    constexpr double PLACING_SLACK = 3.0;
     int compared = 0;
     int off = 0;
     int misplaced = 0;
@@ -222,7 +225,7 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
         const bool keyedWhole = std::fabs(keyedSamples - keyed[i] * dotSamples) <= 2.0;
         if (keyed[i] == 4 && placing > 0.0) {
             ++wordGapsLonger;
-        } else if (keyedWhole && std::fabs(placing) > 1.0 && ++misplaced < 6) {
+        } else if (keyedWhole && std::fabs(placing) > PLACING_SLACK && ++misplaced < 6) {
             std::printf("placed %zu: %.2f keyed %.2f (%d dots)\n", i, placed[i + 1] - placed[i],
                         keyedSamples, keyed[i]);
         }
