@@ -10,12 +10,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/serial_port_open.h"
 
 namespace trelvik::test {
 
 inline std::string serialTestDevice() {
     const char* fromEnv = std::getenv("TRELVIK_TEST_SERIAL");
     return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
+}
+
+// The port is the machine's, not the tests': another program holding it (a station or a
+// terminal session left open on it) is no fault of the code under test. "" when none does,
+// else the reason to skip.
+inline std::string portHeldElsewhere(const std::string& device) {
+    const std::vector<int> holders = portHolders(device);
+    if (holders.empty()) return {};
+    return device + " is held by process " + std::to_string(holders.front()) +
+           ", which is not this test";
 }
 
 class SerialPortLock {

@@ -51,6 +51,7 @@ class PreviousHolder {
 
 TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
     const test::SerialPortLock lock;  // one test on the port at a time
+    if (const std::string held = test::portHeldElsewhere(PORT); !held.empty()) GTEST_SKIP() << held;
     PreviousHolder previous;
     if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
     previous.raiseBoth();
@@ -71,6 +72,7 @@ TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
 
 TEST(KeyingPortOpen, SelfTestPortOpensLowAndKeysOnlyItsOutput) {
     const test::SerialPortLock lock;  // one test on the port at a time
+    if (const std::string held = test::portHeldElsewhere(PORT); !held.empty()) GTEST_SKIP() << held;
     PreviousHolder previous;
     if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
     previous.raiseBoth();
