@@ -10,9 +10,13 @@ namespace trelvik {
 
 namespace {
 
-// How fast the estimate of the stream's clock follows the callbacks' observations: slow enough
-// that a late callback does not move the next chain's placement.
+// How fast the estimate of the stream's clock follows the callbacks' observations when they
+// show the stream behind it: slow enough that a late callback does not move the placement. A
+// stream seen ahead of the estimate is followed at once (the stream cannot be later than what
+// a callback has seen), so a device that runs fast never makes edges late.
 constexpr double OFFSET_FOLLOW = 0.02;
+// A key-down after a gap of this many of the chain's shortest marks follows a word gap.
+constexpr double WORD_GAP_MARKS = 3.6;
 constexpr std::size_t BEGUN_RESERVE = 256;
 
 double raisedCosine(double u) {
@@ -152,6 +156,35 @@ void AudioKeyingLine::write(int value) {
         chainStartMicros_ = now;
         chainStartSample_ = streamSampleAt(now) + samplesOf(leadMicros_, shape_.sampleRate);
     }
+    if (chainStart) {
+        shortestMarkMicros_ = 0;
+        candidateMarkMicros_ = 0;
+    }
+    // The chain's dot: its shortest mark, taken only once a second mark of that length confirms
+    // it (a mark cut short by a late key-down is not the dot).
+    const std::int64_t mark = now - lastEdgeMicros_;
+    if (!down && wasDown) {
+        const auto near = [](std::int64_t a, std::int64_t b) { return 50 * std::abs(a - b) <= b; };
+        if (shortestMarkMicros_ == 0) {
+            shortestMarkMicros_ = mark;
+        } else if (mark < shortestMarkMicros_ && !near(mark, shortestMarkMicros_)) {
+            if (near(mark, candidateMarkMicros_)) shortestMarkMicros_ = mark;
+            candidateMarkMicros_ = mark;
+        }
+    }
+    const double lead = samplesOf(leadMicros_, shape_.sampleRate);
+    // Inside a transmission the edges keep exact sample intervals from its first edge; the
+    // device's drift against the system clock is absorbed only at word gaps: a word whose lead
+    // has worn down to half starts later, so its edges never come after their place was played.
+    const bool afterWordGap = down && !chainStart && shortestMarkMicros_ > 0 &&
+                              static_cast<double>(now - lastEdgeMicros_) >=
+                                  WORD_GAP_MARKS * static_cast<double>(shortestMarkMicros_);
+    if (afterWordGap) {
+        const double placed =
+            chainStartSample_ + samplesOf(now - chainStartMicros_, shape_.sampleRate);
+        const double wanted = streamSampleAt(now) + lead;
+        if (placed < wanted - lead / 2.0) chainStartSample_ += wanted - placed;
+    }
     const double centre = chainStartSample_ + samplesOf(now - chainStartMicros_, shape_.sampleRate);
     lastEdgeMicros_ = now;
     lastEdgeSample_ = centre;
@@ -165,8 +198,11 @@ void AudioKeyingLine::write(int value) {
 void AudioKeyingLine::renderStream(std::int16_t* out, int count, std::int64_t steadyMicros) {
     const double position = static_cast<double>(tone_.position());
     const double observed = position - samplesOf(steadyMicros, shape_.sampleRate);
-    offsetEstimate_ =
-        offsetStarted_ ? offsetEstimate_ + OFFSET_FOLLOW * (observed - offsetEstimate_) : observed;
+    if (!offsetStarted_ || observed > offsetEstimate_) {
+        offsetEstimate_ = observed;
+    } else {
+        offsetEstimate_ += OFFSET_FOLLOW * (observed - offsetEstimate_);
+    }
     offsetStarted_ = true;
     streamOffset_.store(offsetEstimate_);
 

@@ -1,8 +1,11 @@
 #pragma once
 // Keying as an audio tone for the transmitter's audio input: key down and key up switch a sine
-// tone with raised-cosine edges, so the signal has no key clicks. Each edge is placed on the
-// audio stream's own sample count at the keyer's edge time plus a constant lead, so the tone
-// keeps the keyer's timing to the sample however the sound device's callbacks come.
+// tone with raised-cosine edges, so the signal has no key clicks. A transmission's first edge
+// is placed on the audio stream's own sample count at the keyer's edge time plus a constant
+// lead, and every later edge at its exact distance in samples from that one, so each element
+// keeps its length to the sample however the sound device's callbacks come. The device's drift
+// against the system clock (a driver that paces unevenly, a card running fast) is absorbed only
+// in word gaps, which come out longer where the lead has worn down to half.
 
 #include <array>
 #include <atomic>
@@ -139,6 +142,8 @@ class AudioKeyingLine : public KeyingLine {
     double chainStartSample_ = 0.0;
     std::int64_t lastEdgeMicros_ = 0;
     double lastEdgeSample_ = 0.0;
+    std::int64_t shortestMarkMicros_ = 0;  // of the running chain: its dot
+    std::int64_t candidateMarkMicros_ = 0;
     // Single-producer single-consumer queue from write() to renderStream().
     std::array<ToneEdge, QUEUE_SIZE> queue_{};
     std::atomic<std::uint32_t> queueHead_{0};

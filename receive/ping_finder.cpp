@@ -161,6 +161,9 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
     }
 
     const std::vector<float> twoDots = runningMean(relative, 2 * perDot);
+    // The peak is read from half-dot means: steadier than single values, and a dot's peak loses
+    // little.
+    const std::vector<float> halfDots = runningMean(relative, std::max<std::size_t>(1, perDot / 2));
     const double edge = meanOfExponentialsThreshold(2, EDGE_PROBABILITY);
     const std::size_t reach = static_cast<std::size_t>(FADE_GAP_DOTS * perDot);
     for (std::size_t j = 0; j < joined.size(); ++j) {
@@ -191,7 +194,7 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
         // Kept only when it is a ping's worth: noise at the edge can leave a single value.
         if (first <= last && last - first + 1 >= shortest) s = {first, last};
         float peak = 0.0f;
-        for (std::size_t k = s.first; k <= s.last; ++k) peak = std::max(peak, relative[k]);
+        for (std::size_t k = s.first; k <= s.last; ++k) peak = std::max(peak, halfDots[k]);
         Ping ping;
         const double half = 0.5 * dot;
         ping.startSeconds = std::max(0.0, envelope.secondsAt(s.first) - half);

@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/serial_port_open.h"
 
@@ -21,14 +21,16 @@ inline std::string serialTestDevice() {
     return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
 }
 
-// The port is the machine's, not the tests': another program holding it (a station or a
-// terminal session left open on it) is no fault of the code under test. "" when none does,
-// else the reason to skip.
-inline std::string portHeldElsewhere(const std::string& device) {
-    const std::vector<int> holders = portHolders(device);
-    if (holders.empty()) return {};
-    return device + " is held by process " + std::to_string(holders.front()) +
-           ", which is not this test";
+// Why the port cannot be taken now: held by another program (a trelvik someone runs); "" when
+// it is free or cannot be opened at all (the tests that need it say so themselves).
+inline std::string portTakenElsewhere(const std::string& device) {
+    try {
+        ::close(openPortExclusively(device));
+    } catch (const std::runtime_error& error) {
+        const std::string why = error.what();
+        if (why.find(" is in use by ") != std::string::npos) return why;
+    }
+    return {};
 }
 
 class SerialPortLock {

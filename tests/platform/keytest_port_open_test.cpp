@@ -51,9 +51,9 @@ class PreviousHolder {
 
 TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
     const test::SerialPortLock lock;  // one test on the port at a time
-    if (const std::string held = test::portHeldElsewhere(PORT); !held.empty()) GTEST_SKIP() << held;
     PreviousHolder previous;
     if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
+    if (const std::string why = test::portTakenElsewhere(PORT); !why.empty()) GTEST_SKIP() << why;
     previous.raiseBoth();
     ASSERT_EQ(previous.lines(), BOTH) << "the port keeps what was set";
     {
@@ -72,9 +72,9 @@ TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
 
 TEST(KeyingPortOpen, SelfTestPortOpensLowAndKeysOnlyItsOutput) {
     const test::SerialPortLock lock;  // one test on the port at a time
-    if (const std::string held = test::portHeldElsewhere(PORT); !held.empty()) GTEST_SKIP() << held;
     PreviousHolder previous;
     if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
+    if (const std::string why = test::portTakenElsewhere(PORT); !why.empty()) GTEST_SKIP() << why;
     previous.raiseBoth();
     {
         SerialLoopbackPort port(PORT, modemLineBit("rts"), modemLineBit("cts"));

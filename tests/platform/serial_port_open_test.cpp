@@ -131,8 +131,8 @@ TEST(SerialPortOpen, AConsolePortKeepsEveryLineSetting) {
     const test::SerialPortLock lock;
     const std::string device = test::serialTestDevice();
     if (!isConsoleDevice(device)) GTEST_SKIP() << device << " is not a console here";
-    if (const std::string held = test::portHeldElsewhere(device); !held.empty()) {
-        GTEST_SKIP() << held;
+    if (const std::string why = test::portTakenElsewhere(device); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const int probe = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (probe < 0) GTEST_SKIP() << "cannot open " << device << ": " << std::strerror(errno);
