@@ -1,0 +1,251 @@
+// What the line sees when the real program keys a whole transmit period: the trelvik binary,
+// headless on the real clock, keys /dev/ttyS0 (TRELVIK_BENCH_PORT) through the terminal's own
+// sequencer and keyer, with the line recorder preloaded. Each edge is compared with the same
+// script run on the simulated clock (the ideal timeline); reported per speed: edge error,
+// drift at the period's end, damaged elements (a mark or gap whose rounded dot count is wrong),
+// the stalls the program counted and logged, and the keying thread's CPU per second of keying.
+// Cases: "recording" (the call is not passed on), "port" (the real TIOCMSET), "stalls" (the
+// real port, 1 % of the writes sleep 0.1-5 ms before or after the call, and a thread spinning
+// on the keying CPU). Fails loudly when a run leaves no data.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Edge {
+    std::int64_t micros = 0;
+    bool down = false;
+    std::int64_t stallBefore = 0;  // injected before the call (the edge came late)
+    std::int64_t stallAfter = 0;   // injected after it (the call returned late)
+};
+
+struct Record {
+    std::vector<Edge> edges;
+    std::int64_t firstWall = 0, firstThread = 0, lastWall = 0, lastThread = 0;
+};
+
+std::string port() {
+    const char* fromEnv = std::getenv("TRELVIK_BENCH_PORT");
+    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
+}
+
+void run(const fs::path& station, const std::vector<std::string>& arguments,
+         const std::vector<std::string>& environment) {
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (chdir(station.c_str()) != 0) _exit(126);
+        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        throw std::runtime_error("trelvik ended with status " + std::to_string(status));
+    }
+}
+
+// A station folder at this speed with 15-second periods.
+fs::path makeStation(const fs::path& where, int lpm) {
+    fs::remove_all(where);
+    const std::string make =
+        std::string(TRELVIK_SOURCE_DIR) + "/scripts/make-station " + where.string() + " >/dev/null";
+    if (std::system(make.c_str()) != 0) throw std::runtime_error("make-station failed");
+    std::ifstream in(where / "SETUP.PAR", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() < 19)
+        throw std::runtime_error("SETUP.PAR has " + std::to_string(lines.size()));
+    lines[6] = " .25 \r";
+    lines[7] = " " + std::to_string(lpm) + " \r";
+    std::ofstream out(where / "SETUP.PAR", std::ios::binary);
+    for (const std::string& line : lines) out << line << '\n';
+    return where;
+}
+
+const char* SCRIPT = "key M\nwait 1\nkey Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nwait 33\n";
+
+// The transitions of a keying.tsv of the simulated run.
+std::vector<Edge> idealEdges(const fs::path& tsv) {
+    std::ifstream in(tsv);
+    std::vector<Edge> edges;
+    bool down = false;
+    std::int64_t micros = 0;
+    int value = 0;
+    while (in >> micros >> value) {
+        if ((value != 0) != down) edges.push_back({micros, value != 0, 0, 0});
+        down = value != 0;
+    }
+    return edges;
+}
+
+Record lineRecord(const fs::path& file) {
+    std::ifstream in(file);
+    Record record;
+    std::string word;
+    if (!(in >> word) || word != "usage") throw std::runtime_error("no line record");
+    std::int64_t firstProcess = 0, lastProcess = 0;
+    in >> record.firstWall >> record.firstThread >> firstProcess >> record.lastWall >>
+        record.lastThread >> lastProcess;
+    bool down = false;
+    std::int64_t issued = 0, returned = 0, before = 0, after = 0;
+    int bits = 0;
+    while (in >> issued >> returned >> bits >> before >> after) {
+        if ((bits != 0) != down) record.edges.push_back({issued, bits != 0, before, after});
+        down = bits != 0;
+    }
+    return record;
+}
+
+long loggedStalls(const fs::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    long total = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("! keying stalls:");
+        if (at != std::string::npos) total += std::atol(line.c_str() + at + 16);
+    }
+    return total;
+}
+
+void keyAPeriod(benchmark::State& state, const char* mode) {
+    const int lpm = static_cast<int>(state.range(0));
+    const std::string binary = std::string(TRELVIK_BINARY_DIR) + "/trelvik";
+    const std::string recorder = std::string(TRELVIK_BINARY_DIR) + "/libtrelvik_line_recorder.so";
+    const fs::path base = fs::temp_directory_path() / ("trelvik-bench-line-" + std::to_string(lpm));
+    const std::string mine(mode);
+    Record record;
+    std::vector<Edge> ideal;
+    long logged = 0;
+    for (auto _ : state) {
+        // The ideal: the same script on the simulated clock.
+        const fs::path simStation = makeStation(base / "sim", lpm);
+        fs::create_directories(simStation / "snaps");
+        std::ofstream(simStation / "script.txt") << SCRIPT;
+        run(simStation,
+            {binary, "--frontend", "headless", "--clock", "2026-12-24T12:04:00", "--script",
+             "script.txt", "--snap-dir", "snaps"},
+            {});
+        ideal = idealEdges(simStation / "snaps" / "keying.tsv");
+
+        const fs::path station = makeStation(base / "real", lpm);
+        fs::create_directories(station / "snaps");
+        std::ofstream(station / "script.txt") << SCRIPT;
+        const fs::path recordFile = station / "line.tsv";
+        std::vector<std::string> environment = {"LD_PRELOAD=" + recorder,
+                                                "TRELVIK_LINE_RECORD=" + recordFile.string()};
+        if (mine == "recording") environment.push_back("TRELVIK_LINE_FAKE=1");
+        if (mine == "stalls") {
+            environment.push_back("TRELVIK_LINE_STALLS=" + std::to_string(lpm));
+            environment.push_back("TRELVIK_LINE_COMPETE=1");
+        }
+        run(station,
+            {binary, "--frontend", "headless", "--com1", port(), "--script", "script.txt",
+             "--snap-dir", "snaps"},
+            environment);
+        record = lineRecord(recordFile);
+        logged = loggedStalls(station / "ms-log.txt");
+    }
+    if (ideal.size() < 100) {
+        state.SkipWithError(
+            ("the simulated run keyed only " + std::to_string(ideal.size()) + " edges").c_str());
+        return;
+    }
+    if (record.edges.size() < 100) {
+        state.SkipWithError(("the line saw only " + std::to_string(record.edges.size()) +
+                             " edges (is " + port() + " free and keyable?)")
+                                .c_str());
+        return;
+    }
+    const std::size_t n = std::min(record.edges.size(), ideal.size());
+    const std::int64_t dot = 6000000 / lpm;
+    const std::int64_t idDot = 6000000 / 120;
+    std::vector<double> errors;
+    long damaged = 0;
+    long damagedUntouched = 0;
+    long injected = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Edge& real = record.edges[i];
+        if (real.stallBefore > 0) ++injected;
+        if (real.stallAfter > 0) ++injected;
+        errors.push_back(static_cast<double>((real.micros - record.edges[0].micros) -
+                                             (ideal[i].micros - ideal[0].micros)));
+        if (i + 1 == n) break;
+        const std::int64_t want = ideal[i + 1].micros - ideal[i].micros;
+        const std::int64_t got = record.edges[i + 1].micros - real.micros;
+        const double unit = static_cast<double>(want <= 7 * dot ? dot : idDot);
+        if (std::lround(static_cast<double>(got) / unit) !=
+            std::lround(static_cast<double>(want) / unit)) {
+            ++damaged;
+            const bool touched = record.edges[i + 1].stallBefore > 0 || real.stallAfter > 0;
+            if (!touched) ++damagedUntouched;
+        }
+    }
+    // The timelines are put together where they agree best (the first edge itself may be late).
+    std::vector<double> ordered = errors;
+    std::nth_element(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(n / 2),
+                     ordered.end());
+    const double origin = ordered[n / 2];
+    for (double& e : errors) e -= origin;
+    const double drift = errors.back();
+    for (double& e : errors) e = std::fabs(e);
+    std::sort(errors.begin(), errors.end());
+    const double wall = static_cast<double>(record.lastWall - record.firstWall);
+    state.counters["edges"] = static_cast<double>(n);
+    state.counters["edges_missing"] =
+        std::fabs(static_cast<double>(record.edges.size()) - static_cast<double>(ideal.size()));
+    state.counters["median_us"] = errors[n / 2];
+    state.counters["p99_us"] = errors[n * 99 / 100];
+    state.counters["max_us"] = errors.back();
+    state.counters["drift_us"] = drift;
+    state.counters["damaged"] = static_cast<double>(damaged);
+    state.counters["damaged_untouched"] = static_cast<double>(damagedUntouched);
+    state.counters["stalls_injected"] = static_cast<double>(injected);
+    state.counters["stalls_logged"] = static_cast<double>(logged);
+    state.counters["cpu_pct"] =
+        wall > 0 ? 100.0 * static_cast<double>(record.lastThread - record.firstThread) / wall : 0;
+}
+
+void recording(benchmark::State& state) {
+    keyAPeriod(state, "recording");
+}
+void realPort(benchmark::State& state) {
+    keyAPeriod(state, "port");
+}
+void withStalls(benchmark::State& state) {
+    keyAPeriod(state, "stalls");
+}
+
+void speeds(benchmark::internal::Benchmark* b) {
+    for (int lpm : {1000, 3000, 6000, 9999}) b->Arg(lpm);
+    b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+BENCHMARK(recording)->Apply(speeds);
+BENCHMARK(realPort)->Apply(speeds);
+BENCHMARK(withStalls)->Apply(speeds);
+
+}  // namespace
+
+BENCHMARK_MAIN();
