@@ -178,6 +178,17 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
                                 .c_str());
         return;
     }
+    // One transmission: up to the first pause longer than a second (a receive period).
+    const auto firstTransmission = [](std::vector<Edge>& edges) {
+        for (std::size_t i = 1; i < edges.size(); ++i) {
+            if (edges[i].micros - edges[i - 1].micros > 1000000) {
+                edges.resize(i);
+                return;
+            }
+        }
+    };
+    firstTransmission(record.edges);
+    firstTransmission(ideal);
     const std::size_t n = std::min(record.edges.size(), ideal.size());
     const std::int64_t dot = 6000000 / lpm;
     const std::int64_t idDot = 6000000 / 120;
