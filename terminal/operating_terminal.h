@@ -42,6 +42,7 @@ class OperatingTerminal : public KeyerService {
     // sequencer.cpp
     void startTerminal();
     void askStartQuestion();
+    void countTowardsReminderBeep();
     void selectFirstMessage();
     Next waitingLoop();
     Next receivePeriod();
@@ -162,6 +163,7 @@ class OperatingTerminal : public KeyerService {
     bool timeEntryRequest_ = false;
     bool receivedEntryRequest_ = false;
     float startQuestionCounter_ = 0.0f;
+    std::int64_t reminderPassMicros_ = -1;  // steady time of the last pass counted
     float lastBarFraction_ = -1.0f;
     std::string lastRefreshTime_;
     std::string lastSecondShown_;

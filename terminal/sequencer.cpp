@@ -112,6 +112,20 @@ void OperatingTerminal::startTerminal() {
     state_.phase = PHASE_WAITING;
 }
 
+// The reminder beep counts the loop's passes at about one a millisecond, as the polling loop
+// ran them; an idle pass that slept for its input longer counts once for each millisecond.
+void OperatingTerminal::countTowardsReminderBeep() {
+    const std::int64_t now = pc_.clock.steadyMicros();
+    const std::int64_t passes =
+        reminderPassMicros_ < 0 ? 1 : std::max<std::int64_t>(1, (now - reminderPassMicros_) / 1000);
+    reminderPassMicros_ = now;
+    startQuestionCounter_ += records_.timing.idDotLoops * static_cast<float>(passes);
+    if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
+        console_.beep();
+        startQuestionCounter_ = 0.0f;
+    }
+}
+
 void OperatingTerminal::askStartQuestion() {
     loop_ = Loop::START_QUESTION;
     for (;;) {
@@ -124,11 +138,7 @@ void OperatingTerminal::askStartQuestion() {
         std::string answer;
         while (answer.empty()) {
             showClock(false);
-            startQuestionCounter_ += records_.timing.idDotLoops;
-            if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
-                console_.beep();
-                startQuestionCounter_ = 0.0f;
-            }
+            countTowardsReminderBeep();
             if (vga_) {
                 console_.pollMouseVga();
             } else {
@@ -162,11 +172,7 @@ void OperatingTerminal::selectFirstMessage() {
     printAt(4, 11, "or change background colour (arrow up/dwn) NOW!", 14);
     while (state_.messageText.empty()) {
         if (!run_.skedStartTime.empty()) {
-            startQuestionCounter_ += records_.timing.idDotLoops;
-            if (startQuestionCounter_ > START_QUESTION_BEEP_COUNT) {
-                console_.beep();
-                startQuestionCounter_ = 0.0f;
-            }
+            countTowardsReminderBeep();
         }
         pollOperatorInput();
         serviceEntries();
