@@ -23,14 +23,7 @@ constexpr int GUARD_PRIORITY = 11;  // the keying thread asks for 10
 // The guard's whole life, after fork: only async-signal-safe calls (the program may have
 // other threads).
 [[noreturn]] void guardMain(int portFd, int pipeRead) {
-    // Signals for the program's process group are the program's business: the guard ends
-    // with it, never before.
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
-        ::signal(signalNumber, SIG_IGN);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    ignoreProgramSignals();
     // Nothing of the program stays open in the guard but the port and the pipe (moved out of
     // the way first, so that neither lands on the other's place).
     const int port = ::fcntl(portFd, F_DUPFD, 10);
@@ -48,11 +41,7 @@ constexpr int GUARD_PRIORITY = 11;  // the keying thread asks for 10
     sched_param priority{};
     priority.sched_priority = GUARD_PRIORITY;
     ::sched_setscheduler(0, SCHED_FIFO, &priority);
-    // The program never writes: the read returns when its last descriptor of the pipe closes.
-    for (char byte = 0;;) {
-        const ssize_t got = ::read(GUARD_PIPE_FD, &byte, 1);
-        if (got == 0 || (got < 0 && errno != EINTR)) break;
-    }
+    waitForProgramEnd(GUARD_PIPE_FD);
     int bits = 0;
     ::ioctl(GUARD_PORT_FD, TIOCMSET, &bits);
     ::_exit(0);
@@ -60,30 +49,11 @@ constexpr int GUARD_PRIORITY = 11;  // the keying thread asks for 10
 
 }  // namespace
 
-KeyLineGuard::KeyLineGuard(int portFd) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return;
-    }
-    if (pid == 0) {
-        ::close(ends[1]);
-        guardMain(portFd, ends[0]);
-    }
-    ::close(ends[0]);
-    pid_ = pid;
-    pipeWrite_ = ends[1];
-}
+KeyLineGuard::KeyLineGuard(int portFd)
+    : watch_(startEndWatch([portFd](int pipeRead) { guardMain(portFd, pipeRead); })) {}
 
 KeyLineGuard::~KeyLineGuard() {
-    if (pipeWrite_ >= 0) ::close(pipeWrite_);
-    if (pid_ > 0) {
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    stopEndWatch(watch_);
 }
 
 }  // namespace trelvik

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include "platform/end_watch.h"
+
 namespace trelvik {
 
 class KeyLineGuard {
@@ -18,12 +20,11 @@ class KeyLineGuard {
     KeyLineGuard(const KeyLineGuard&) = delete;
     KeyLineGuard& operator=(const KeyLineGuard&) = delete;
 
-    bool active() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
+    bool active() const { return watch_.pid > 0; }
+    pid_t pid() const { return watch_.pid; }
 
   private:
-    pid_t pid_ = -1;
-    int pipeWrite_ = -1;
+    EndWatch watch_;
 };
 
 }  // namespace trelvik

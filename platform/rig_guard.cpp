@@ -34,12 +34,7 @@ std::string onPath(const std::string& program) {
 
 // After fork: only async-signal-safe calls (the program has other threads).
 [[noreturn]] void guardMain(int pipeRead, char* const* argv) {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
-        ::signal(signalNumber, SIG_IGN);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    ignoreProgramSignals();
     // Holding none of the program's descriptors, so the key line's guard and the rig see the
     // program's end when it comes.
     const int moved = ::fcntl(pipeRead, F_DUPFD, 10);
@@ -52,10 +47,7 @@ std::string onPath(const std::string& program) {
     }
     ::syscall(SYS_close_range, GUARD_PIPE_FD + 1, ~0U, 0);
     ::prctl(PR_SET_NAME, "trelvik-rigguard", 0, 0, 0);
-    for (char byte = 0;;) {
-        const ssize_t got = ::read(GUARD_PIPE_FD, &byte, 1);
-        if (got == 0 || (got < 0 && errno != EINTR)) break;
-    }
+    waitForProgramEnd(GUARD_PIPE_FD);
     ::close(GUARD_PIPE_FD);
     ::execv(argv[0], argv);
     ::_exit(1);
@@ -73,31 +65,13 @@ RigPttGuard::RigPttGuard(const RigOptions& options) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return;
-    }
-    if (pid == 0) {
-        ::close(ends[1]);
-        guardMain(ends[0], argv.data());
-    }
-    ::close(ends[0]);
-    pid_ = pid;
-    pipeWrite_ = ends[1];
+    watch_ = startEndWatch([&argv](int pipeRead) { guardMain(pipeRead, argv.data()); });
 }
 
 RigPttGuard::~RigPttGuard() {
     // The program has taken PTT off itself by now; the guard is not needed.
-    if (pid_ > 0) ::kill(pid_, SIGKILL);
-    if (pipeWrite_ >= 0) ::close(pipeWrite_);
-    if (pid_ > 0) {
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (watch_.pid > 0) ::kill(watch_.pid, SIGKILL);
+    stopEndWatch(watch_);
 }
 
 }  // namespace trelvik

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include "platform/end_watch.h"
 #include "platform/rig_options.h"
 
 namespace trelvik {
@@ -18,11 +19,10 @@ class RigPttGuard {
     RigPttGuard(const RigPttGuard&) = delete;
     RigPttGuard& operator=(const RigPttGuard&) = delete;
 
-    bool active() const { return pid_ > 0; }
+    bool active() const { return watch_.pid > 0; }
 
   private:
-    pid_t pid_ = -1;
-    int pipeWrite_ = -1;
+    EndWatch watch_;
 };
 
 }  // namespace trelvik

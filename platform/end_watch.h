@@ -1,0 +1,29 @@
+#pragma once
+// The part the program's guard processes share: a child that learns of the program's end by
+// any means (kill -9, a crash, the OOM killer) from a pipe only the program writes to.
+
+#include <sys/types.h>
+
+#include <functional>
+
+namespace trelvik {
+
+struct EndWatch {
+    pid_t pid = -1;      // the child, -1 where none could be made
+    int pipeWrite = -1;  // the program's end of the pipe; its last close is the signal
+};
+
+// Forks a child that runs childMain with the pipe's read end; childMain must not return.
+EndWatch startEndWatch(const std::function<void(int pipeRead)>& childMain);
+
+// Closes the program's end and reaps the child.
+void stopEndWatch(EndWatch& watch);
+
+// In the child: signals for the program's process group are the program's business, so the
+// child ends with the program, never before. Async-signal-safe.
+void ignoreProgramSignals();
+
+// In the child: returns when the program's last descriptor of the pipe has closed.
+void waitForProgramEnd(int pipeRead);
+
+}  // namespace trelvik
