@@ -74,6 +74,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries (SDL2, ncurses, libpng, ...) as dpkg-shlibdeps finds them in the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# rigctl lets the guard take a rig's PTT off when the program is killed outright.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libhamlib-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, xterm | x-terminal-emulator")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
