@@ -245,9 +245,9 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     // A rare slip of a few samples (under 0.1 ms; up to 1 in 150 elements while other tests
     // load the machine) is left; what was measured before (a fifth of the intervals off by a
     // sixth to two thirds of a dot) is not.
-    EXPECT_LE(off, compared / 50)
-        << "of " << compared << " whole elements more than a sample off; worst " << worst
-        << " samples";
+    EXPECT_LE(off, compared / 50) << "of " << compared
+                                  << " whole elements more than a sample off; worst " << worst
+                                  << " samples";
     EXPECT_LE(worst, 0.1e-3 * shape.sampleRate) << "samples off at the worst";
 }
 
