@@ -17,19 +17,19 @@ constexpr int MAX_PENDING_SECONDS = 360;
 
 // The rate the device itself runs at, or 0 when SDL cannot tell.
 int deviceRate(const std::string& name, std::string& problem) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     if (name.empty()) {
         char* defaultName = nullptr;
-        if (SDL_GetDefaultAudioInfo(&defaultName, &spec, 1) != 0) return 0;
+        if (SDL_GetDefaultAudioInfo(&defaultName, &format, 1) != 0) return 0;
         SDL_free(defaultName);
-        return spec.freq;
+        return format.freq;
     }
     const int count = SDL_GetNumAudioDevices(1);
     std::string known;
     for (int i = 0; i < count; ++i) {
         const char* candidate = SDL_GetAudioDeviceName(i, 1);
         if (candidate == nullptr) continue;
-        if (name == candidate) return SDL_GetAudioDeviceSpec(i, 1, &spec) == 0 ? spec.freq : 0;
+        if (name == candidate) return SDL_GetAudioDeviceSpec(i, 1, &format) == 0 ? format.freq : 0;
         known += std::string(known.empty() ? "" : ", ") + "\"" + candidate + "\"";
     }
     problem = "no sound input \"" + name + "\"" +
