@@ -42,7 +42,7 @@ std::int64_t MorseKeyer::rebaseLimit() const {
 
 void MorseKeyer::edge(int value, std::int64_t dotMicros) {
     timeline_.reachEdge(value == KEY_UP, dotMicros, rebaseLimit());
-    pc_.keyingLine(station_.keyingPortAddress).write(value);
+    pc_.keyingLine(station_.keyingPortAddress).writeAt(value, timeline_.dueMicros());
     timeline_.edgeMade();
 }
 
