@@ -26,6 +26,7 @@
 #include "terminal/keying_timing.h"
 #include "terminal/morse_keyer.h"
 #include "terminal/morse_table.h"
+#include "tests/support/audio_placement_probe.h"
 
 namespace trelvik {
 namespace {
@@ -68,25 +69,6 @@ class PlayingThread : public AudioOutput {
     std::thread thread_;
 };
 
-// Forwards to the audio line and keeps where each change was placed on the stream.
-class PlacementProbe : public KeyingLine {
-  public:
-    explicit PlacementProbe(std::unique_ptr<AudioKeyingLine> audio) : audio_(std::move(audio)) {}
-    void write(int value) override {
-        audio_->write(value);
-        if ((value != 0) != (last_ != 0)) placed.push_back(audio_->lastEdgeSample());
-        last_ = value;
-    }
-    int lastValue() const override { return last_; }
-    std::string failure() const override { return audio_->failure(); }
-    AudioKeyingLine& audio() { return *audio_; }
-    std::vector<double> placed;
-
-  private:
-    std::unique_ptr<AudioKeyingLine> audio_;
-    int last_ = 0;
-};
-
 void audioLine(benchmark::State& state) {
     const int lpm = static_cast<int>(state.range(0));
     prepareForPreciseKeying();
@@ -97,8 +79,8 @@ void audioLine(benchmark::State& state) {
     shape.toneHz = 2000.0;
     auto audio = std::make_unique<AudioKeyingLine>(clock, shape);
     audio->attach(std::make_unique<PlayingThread>(*audio));
-    auto probe = std::make_unique<PlacementProbe>(std::move(audio));
-    PlacementProbe* line = probe.get();
+    auto probe = std::make_unique<test::AudioPlacementProbe>(std::move(audio));
+    test::AudioPlacementProbe* line = probe.get();
     pc.setKeyingLine(COM1_ADDRESS, std::move(probe));
     bench_support::KeyerAtSpeed rig(pc, lpm);
 

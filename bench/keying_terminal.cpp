@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -227,10 +228,15 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
             environment.push_back("TRELVIK_LINE_STALLS=" + std::to_string(lpm));
             environment.push_back("TRELVIK_LINE_COMPETE=1");
         }
+        // The tests that key the port take this lock too: wait for them rather than fail.
+        const int lock = ::open((fs::temp_directory_path() / "trelvik-serial-test.lock").c_str(),
+                                O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (lock >= 0) ::flock(lock, LOCK_EX);
         run(station,
             {binary, "--frontend", "headless", "--com1", port(), "--script", "script.txt",
              "--snap-dir", "snaps"},
             environment);
+        if (lock >= 0) ::close(lock);
         record = lineRecord(recordFile);
         logged = loggedStalls(station / "ms-log.txt");
     }

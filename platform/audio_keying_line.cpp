@@ -17,6 +17,11 @@ namespace {
 constexpr double OFFSET_FOLLOW = 0.02;
 // A key-down after a gap of this many of the chain's shortest marks follows a word gap.
 constexpr double WORD_GAP_MARKS = 3.6;
+// At a word gap the lead is brought back whole once the stream has gained this much of it: the
+// drift is spread over the word gaps (a card that runs a little fast never gets there within a
+// transmission), and a driver that runs several percent fast (SDL's disk driver: 5 ms sleeps
+// for 5.33 ms of audio) still leaves most of the lead for the words up to the next gap.
+constexpr double WORN_LEAD = 0.125;
 constexpr std::size_t BEGUN_RESERVE = 256;
 
 double raisedCosine(double u) {
@@ -145,24 +150,29 @@ bool AudioKeyingLine::push(const ToneEdge& edge) {
 }
 
 void AudioKeyingLine::write(int value) {
+    writeAt(value, clock_.steadyMicros());
+}
+
+void AudioKeyingLine::writeAt(int value, std::int64_t dueSteadyMicros) {
     const bool down = value != 0;
     const bool wasDown = last_ != 0;
     last_ = value;
     if (down == wasDown || !output_ || overflowed_.load()) return;
     const std::int64_t now = clock_.steadyMicros();
-    const bool chainStart = down && (!chainRunning_ || now - lastEdgeMicros_ > CHAIN_GAP_MICROS);
+    // Edges keep their order whatever their callers say of them.
+    const std::int64_t due =
+        chainRunning_ ? std::max(dueSteadyMicros, lastEdgeMicros_) : dueSteadyMicros;
+    const bool chainStart = down && (!chainRunning_ || due - lastEdgeMicros_ > CHAIN_GAP_MICROS);
     if (chainStart) {
         chainRunning_ = true;
-        chainStartMicros_ = now;
+        chainStartMicros_ = due;
         chainStartSample_ = streamSampleAt(now) + samplesOf(leadMicros_, shape_.sampleRate);
-    }
-    if (chainStart) {
         shortestMarkMicros_ = 0;
         candidateMarkMicros_ = 0;
     }
     // The chain's dot: its shortest mark, taken only once a second mark of that length confirms
-    // it (a mark cut short by a late key-down is not the dot).
-    const std::int64_t mark = now - lastEdgeMicros_;
+    // it (a mark cut short by an edge written late without its due time is not the dot).
+    const std::int64_t mark = due - lastEdgeMicros_;
     if (!down && wasDown) {
         const auto near = [](std::int64_t a, std::int64_t b) { return 50 * std::abs(a - b) <= b; };
         if (shortestMarkMicros_ == 0) {
@@ -175,20 +185,22 @@ void AudioKeyingLine::write(int value) {
     const double lead = samplesOf(leadMicros_, shape_.sampleRate);
     // Inside a transmission the edges keep exact sample intervals from its first edge; the
     // device's drift against the system clock is absorbed only at word gaps: a word whose lead
-    // has worn down to half starts later, so its edges never come after their place was played.
+    // has worn starts later with the whole lead again, so its edges never come after their
+    // place was played.
     const bool afterWordGap = down && !chainStart && shortestMarkMicros_ > 0 &&
-                              static_cast<double>(now - lastEdgeMicros_) >=
+                              static_cast<double>(due - lastEdgeMicros_) >=
                                   WORD_GAP_MARKS * static_cast<double>(shortestMarkMicros_);
     if (afterWordGap) {
+        // How far ahead of the stream the edge is, as it reaches the line now.
         const double placed =
-            chainStartSample_ + samplesOf(now - chainStartMicros_, shape_.sampleRate);
+            chainStartSample_ + samplesOf(due - chainStartMicros_, shape_.sampleRate);
         const double wanted = streamSampleAt(now) + lead;
-        if (placed < wanted - lead / 2.0) chainStartSample_ += wanted - placed;
+        if (placed < wanted - WORN_LEAD * lead) chainStartSample_ += wanted - placed;
     }
-    const double centre = chainStartSample_ + samplesOf(now - chainStartMicros_, shape_.sampleRate);
-    lastEdgeMicros_ = now;
+    const double centre = chainStartSample_ + samplesOf(due - chainStartMicros_, shape_.sampleRate);
+    lastEdgeMicros_ = due;
     lastEdgeSample_ = centre;
-    if (!push(ToneEdge{centre, down, now, chainStart})) {
+    if (!push(ToneEdge{centre, down, due, chainStart})) {
         // A lost key-up would leave the tone on: the line stops and says so.
         overflowed_.store(true);
         failure_ = "audio keying: the sound output stopped taking the keying";

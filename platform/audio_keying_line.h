@@ -1,11 +1,13 @@
 #pragma once
 // Keying as an audio tone for the transmitter's audio input: key down and key up switch a sine
 // tone with raised-cosine edges, so the signal has no key clicks. A transmission's first edge
-// is placed on the audio stream's own sample count at the keyer's edge time plus a constant
-// lead, and every later edge at its exact distance in samples from that one, so each element
-// keeps its length to the sample however the sound device's callbacks come. The device's drift
-// against the system clock (a driver that paces unevenly, a card running fast) is absorbed only
-// in word gaps, which come out longer where the lead has worn down to half.
+// is placed on the audio stream's own sample count at the time it is written plus a constant
+// lead, and every later edge at its exact distance in samples from that one, taken from the
+// edges' due times on the keyer's timeline (writeAt), not from when the keying thread got to
+// write them: so each element keeps its length to the sample however late that thread wakes
+// and however the sound device's callbacks come. The device's drift against the system clock (a
+// driver that paces unevenly, a card running fast) is absorbed only in word gaps, which come
+// out longer where the stream has gained on the lead.
 
 #include <array>
 #include <atomic>
@@ -32,7 +34,7 @@ struct ToneShape {
 struct ToneEdge {
     double centreSample = 0.0;
     bool down = false;
-    std::int64_t keyerMicros = 0;  // the keyer's edge time, for the latency figures
+    std::int64_t keyerMicros = 0;  // the edge's due time, for the latency figures
     bool chainStart = false;       // the first edge of a chain placed afresh
 };
 
@@ -112,7 +114,9 @@ class AudioKeyingLine : public KeyingLine {
     // For tests and benchmarks: an output driven by hand through renderStream.
     void attach(std::unique_ptr<AudioOutput> output);
 
+    // An edge due now.
     void write(int value) override;
+    void writeAt(int value, std::int64_t dueSteadyMicros) override;
     int lastValue() const override { return last_; }
     std::string failure() const override { return failure_; }
 
@@ -136,7 +140,7 @@ class AudioKeyingLine : public KeyingLine {
     int last_ = 0;
     std::string failure_;
     std::unique_ptr<AudioOutput> output_;
-    // Program thread's placement of the running chain.
+    // Program thread's placement of the running chain, on the edges' due times.
     bool chainRunning_ = false;
     std::int64_t chainStartMicros_ = 0;
     double chainStartSample_ = 0.0;

@@ -9,6 +9,11 @@ void CombinedKeyingLine::write(int value) {
     last_ = value;
 }
 
+void CombinedKeyingLine::writeAt(int value, std::int64_t dueSteadyMicros) {
+    for (const auto& line : lines_) line->writeAt(value, dueSteadyMicros);
+    last_ = value;
+}
+
 std::string CombinedKeyingLine::failure() const {
     std::string text;
     for (const auto& line : lines_) {

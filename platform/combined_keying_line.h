@@ -2,6 +2,7 @@
 // Several keying lines keyed together (the serial line and the audio tone): every write goes to
 // each; a failure of one is reported while the others go on keying.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class CombinedKeyingLine : public KeyingLine {
     explicit CombinedKeyingLine(std::vector<std::unique_ptr<KeyingLine>> lines)
         : lines_(std::move(lines)) {}
     void write(int value) override;
+    void writeAt(int value, std::int64_t dueSteadyMicros) override;
     int lastValue() const override { return last_; }
     // The failures of the lines that failed, joined with "; ".
     std::string failure() const override;

@@ -145,6 +145,15 @@ void UnavailableKeyingLine::write(int) {}  // nothing to key: the line is up
 
 void SidetoneKeyingLine::write(int value) {
     line_->write(value);
+    follow(value);
+}
+
+void SidetoneKeyingLine::writeAt(int value, std::int64_t dueSteadyMicros) {
+    line_->writeAt(value, dueSteadyMicros);
+    follow(value);
+}
+
+void SidetoneKeyingLine::follow(int value) {
     if (value != 0 && !sounding_) {
         frontEnd_.soundOn(frequencyHz_);
         sounding_ = true;

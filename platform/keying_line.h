@@ -18,6 +18,10 @@ class KeyingLine {
   public:
     virtual ~KeyingLine() = default;
     virtual void write(int value) = 0;
+    // The same write for an edge the keyer made on its timeline, due at dueSteadyMicros (at or
+    // before now). A line that plays ahead of time (the audio tone) puts the edge there, so its
+    // elements keep their lengths however late the keying thread woke; a wire keys now.
+    virtual void writeAt(int value, std::int64_t /*dueSteadyMicros*/) { write(value); }
     virtual int lastValue() const = 0;
     // Non-empty once the line has failed (device gone); the text says why, for the screen.
     virtual std::string failure() const { return {}; }
@@ -123,12 +127,14 @@ class SidetoneKeyingLine : public KeyingLine {
     SidetoneKeyingLine(std::unique_ptr<KeyingLine> line, FrontEnd& frontEnd, double frequencyHz)
         : line_(std::move(line)), frontEnd_(frontEnd), frequencyHz_(frequencyHz) {}
     void write(int value) override;
+    void writeAt(int value, std::int64_t dueSteadyMicros) override;
     int lastValue() const override { return line_->lastValue(); }
     std::string failure() const override { return line_->failure(); }
     bool keysSomething() const override { return line_->keysSomething(); }
     KeyingLine& inner() { return *line_; }
 
   private:
+    void follow(int value);
     std::unique_ptr<KeyingLine> line_;
     FrontEnd& frontEnd_;
     double frequencyHz_ = 700.0;

@@ -57,6 +57,7 @@ void KeyingTimeline::reachEdge(bool endsMark, std::int64_t dotMicros,
     if (!running_) {
         start();
         target_ = now;
+        due_ = now;
         issued_ = now;
         return;
     }
@@ -68,6 +69,7 @@ void KeyingTimeline::reachEdge(bool endsMark, std::int64_t dotMicros,
         nextEdge_ = std::max(now, earliest);
         stretch_ = 0;
     }
+    due_ = nextEdge_;
     target_ = std::max(nextEdge_, earliest);
     if (now < target_) wait(target_);
     issued_ = clock_.steadyMicros();

@@ -29,6 +29,9 @@ class KeyingTimeline {
                    bool counted = true);
     // The edge's write has returned: its real time is now.
     void edgeMade(bool counted = true);
+    // Where the edge being made lies on the ideal timeline (the chain's start plus the nominal
+    // stretches), for a line that places edges ahead of time.
+    std::int64_t dueMicros() const { return due_; }
     // The next edge comes this much later.
     void advance(std::int64_t micros) {
         nextEdge_ += micros;
@@ -68,6 +71,7 @@ class KeyingTimeline {
     std::int64_t issued_ = 0;    // when the edge being made was issued
     std::int64_t stretch_ = 0;   // ideal length since the previous edge
     std::int64_t target_ = 0;    // when the edge being made was due
+    std::int64_t due_ = 0;       // its place on the ideal timeline
     std::int64_t dot_ = 0;       // of the edge being made
     bool running_ = false;
     long rebases_ = 0;

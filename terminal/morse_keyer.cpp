@@ -44,7 +44,7 @@ void MorseKeyer::edge(int value, std::int64_t dotMicros) {
     KeyingLine& line = pc_.keyingLine(station_.keyingPortAddress);
     const bool keys = line.keysSomething();
     timeline_.reachEdge(value == KEY_UP, dotMicros, rebaseLimit(), keys);
-    line.write(value);
+    line.writeAt(value, timeline_.dueMicros());
     timeline_.edgeMade(keys);
 }
 

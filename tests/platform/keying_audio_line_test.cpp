@@ -18,6 +18,7 @@
 #include "setup/station_parameters.h"
 #include "terminal/keying_timing.h"
 #include "terminal/morse_keyer.h"
+#include "tests/support/tone_edges.h"
 #include "tests/terminal/morse_decoder.h"
 
 namespace trelvik {
@@ -90,55 +91,6 @@ struct AudioRig {
     std::vector<std::int16_t> stream;
 };
 
-struct FoundEdge {
-    double centreSample = 0.0;
-    bool down = false;
-    double spread = 0.0;  // how far the single samples' estimates of the centre scatter
-};
-
-// The tone's edges read back from the samples: the envelope where the carrier is strong, its
-// half-level crossings, each refined from the ramp's own samples.
-std::vector<FoundEdge> toneEdges(const std::vector<std::int16_t>& stream, const ToneShape& shape) {
-    const double amplitude = shape.level * 32767.0;
-    const double ramp = shape.rampMicros * shape.sampleRate / 1e6;
-    struct Point {
-        double n;
-        double envelope;
-    };
-    std::vector<Point> points;
-    for (std::size_t n = 0; n < stream.size(); ++n) {
-        const double cycles = static_cast<double>(n) * shape.toneHz / shape.sampleRate;
-        const double carrier = std::sin(2.0 * std::numbers::pi * (cycles - std::floor(cycles)));
-        if (std::abs(carrier) < 0.5) continue;
-        points.push_back({static_cast<double>(n), stream[n] / (amplitude * carrier)});
-    }
-    std::vector<FoundEdge> edges;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const bool before = points[i - 1].envelope >= 0.5;
-        const bool after = points[i].envelope >= 0.5;
-        if (before == after) continue;
-        const double rough = (points[i - 1].n + points[i].n) / 2.0;
-        double sum = 0.0;
-        double low = 1e18;
-        double high = -1e18;
-        int count = 0;
-        for (const Point& p : points) {
-            if (std::abs(p.n - rough) > ramp || p.envelope <= 0.02 || p.envelope >= 0.98) continue;
-            // Inverse of the raised cosine: envelope = 0.5 + 0.5 sin(pi (n - centre) / ramp).
-            double x =
-                std::asin(std::clamp(2.0 * p.envelope - 1.0, -1.0, 1.0)) * ramp / std::numbers::pi;
-            if (!after) x = -x;
-            const double centre = p.n - x;
-            sum += centre;
-            low = std::min(low, centre);
-            high = std::max(high, centre);
-            ++count;
-        }
-        edges.push_back({count > 0 ? sum / count : rough, after, count > 0 ? high - low : 0.0});
-    }
-    return edges;
-}
-
 TEST(AudioKeying, KeyedMessageDecodesBackAndEdgesSitOnTheKeyersTimes) {
     const std::string message = "CQ DE OH5ABC KP20";
     struct Case {
@@ -151,7 +103,7 @@ TEST(AudioKeying, KeyedMessageDecodesBackAndEdgesSitOnTheKeyersTimes) {
         rig.keyText(message);
 
         const std::vector<KeyingEdge> keyed = test::transitionsOf(rig.recording->edges());
-        const std::vector<FoundEdge> found = toneEdges(rig.stream, rig.shape);
+        const std::vector<test::FoundEdge> found = test::toneEdges(rig.stream, rig.shape);
         ASSERT_EQ(found.size(), keyed.size());
         const AudioLatency latency = rig.audio->latency();
         const double leadSamples = latency.leadMicros * rig.shape.sampleRate / 1e6;

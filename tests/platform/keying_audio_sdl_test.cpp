@@ -10,14 +10,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/audio_keying_line.h"
 #include "platform/clock.h"
+#include "platform/front_end.h"
+#include "platform/pc.h"
 #include "platform/sdl_keying_audio.h"
+#include "setup/station_parameters.h"
+#include "terminal/keying_timing.h"
+#include "terminal/morse_keyer.h"
+#include "tests/support/audio_placement_probe.h"
+#include "tests/support/tone_edges.h"
+#include "tests/terminal/morse_decoder.h"
 
 namespace trelvik {
 namespace {
@@ -53,10 +60,7 @@ TEST(AudioKeyingSdl, ElementsReachTheDiskDriverWithoutClicks) {
         EXPECT_EQ(line.latency().lateEdges, 0);
     }
     unsetenv("SDL_AUDIODRIVER");
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    std::int16_t sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    const std::vector<std::int16_t> samples = test::readRawSamples(file);
     std::filesystem::remove(file);
 
     // Sounded stretches: runs of samples with the tone, split by silences over a tone period.
@@ -80,181 +84,134 @@ TEST(AudioKeyingSdl, ElementsReachTheDiskDriverWithoutClicks) {
     EXPECT_LE(largestStep, amplitude * (carrierStep + 3.14159265358979 / (2.0 * ramp)) + 2.0);
 }
 
-// The tone's half-level crossings in a recording: the tone is demodulated against its own
-// frequency and averaged over exactly one period, a linear filter whose delay is the same for
-// rising and falling edges, then compared with half the full level.
-std::vector<double> toneEdges(const std::vector<std::int16_t>& samples, const ToneShape& shape) {
-    const int period = static_cast<int>(shape.sampleRate / shape.toneHz);
-    const double omega = 2.0 * 3.14159265358979 * shape.toneHz / shape.sampleRate;
-    const double half = shape.level * 32767.0 / 2.0;
-    std::vector<double> edges;
-    double sumI = 0.0;
-    double sumQ = 0.0;
-    std::vector<double> is(samples.size()), qs(samples.size());
-    double previous = 0.0;
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-        is[n] = samples[n] * std::sin(omega * static_cast<double>(n));
-        qs[n] = samples[n] * std::cos(omega * static_cast<double>(n));
-        sumI += is[n];
-        sumQ += qs[n];
-        if (n >= static_cast<std::size_t>(period)) {
-            sumI -= is[n - period];
-            sumQ -= qs[n - period];
-        }
-        const double level = 2.0 * std::sqrt(sumI * sumI + sumQ * sumQ) / period;
-        if (n > 0 && (previous < half) != (level < half)) {
-            edges.push_back(static_cast<double>(n - 1) + (half - previous) / (level - previous));
-        }
-        previous = level;
-    }
-    return edges;
-}
-
-std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    std::int16_t sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
-    return samples;
-}
+class QuietFrontEnd : public FrontEnd {
+  public:
+    std::string name() const override { return "quiet"; }
+};
 
 TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
-    // The placement holds to the sample on a quiet machine; beside a full parallel test run
-    // the device's thread slips by a few samples in up to 1 element of 40, so this real-time
-    // measurement runs when asked for (TRELVIK_REALTIME_TESTS=1), not as part of every run.
-    const char* realtime = std::getenv("TRELVIK_REALTIME_TESTS");
-    if (realtime == nullptr || std::string(realtime) != "1") {
-        GTEST_SKIP() << "a real-time measurement: set TRELVIK_REALTIME_TESTS=1 on a quiet machine";
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    // The sample-exact placement is a real-time property; an instrumented build reads its
-    // clocks and fills its buffers too slowly to show it (seen: 17 of 1168 elements 2-3
-    // samples off). The plain build of the same test holds it.
-    GTEST_SKIP() << "real-time sample placement is measured in the build without sanitizers";
-#endif
-    // 2000 LPM on the real clock (a dot is 3 ms, 144 samples), edges made on an absolute
-    // timeline as the keyer makes them, for 6 s; the disk driver paces its buffers unevenly.
+    // The terminal's keyer at 2000 LPM on the real clock (a dot is 3 ms, 144 samples) keys
+    // PARIS for 6 s into the line; SDL's disk driver writes what the device played, pacing its
+    // buffers unevenly and running fast against the clock. The elements' lengths may not depend
+    // on when the keying thread got to write an edge, so this holds on a busy machine too.
     const auto file = std::filesystem::temp_directory_path() /
                       ("trelvik-keying-audio-exact-" + std::to_string(::getpid()) + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     RealClock clock;
     ToneShape shape;
-    constexpr std::int64_t DOT = 3000;
-    // Marks and gaps in dots: PARIS with its element, letter and word gaps, again and again.
-    const std::vector<int> pattern = {1, 1, 3, 1, 3, 1, 1, 3, 1, 1, 3, 3, 1, 1, 3,
-                                      1, 1, 3, 1, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 4};
-    std::vector<int> keyed;
-    std::vector<std::int64_t> writes;  // when each edge was written
-    std::vector<double> placed;        // where the line put it on the stream
+    constexpr int LPM = 2000;
+    const std::string text = "PARIS ";
+    std::vector<std::int64_t> due;
+    std::vector<double> placed;
+    long rebases = 0;
+    std::int64_t dotMicros = 0;
     {
-        AudioKeyingLine line(clock, shape);
-        line.open(&openSdlKeyingAudio);
-        if (!line.failure().empty()) {
+        QuietFrontEnd frontEnd;
+        Pc pc(clock, frontEnd);
+        auto audio = std::make_unique<AudioKeyingLine>(clock, shape);
+        audio->open(&openSdlKeyingAudio);
+        if (!audio->failure().empty()) {
             unsetenv("SDL_AUDIODRIVER");
-            GTEST_SKIP() << line.failure();
+            GTEST_SKIP() << audio->failure();
         }
-        // Keyed as the terminal keys: at real-time priority where that is allowed, so that this
-        // thread's own lateness does not merge elements on a busy machine.
+        auto probeLine = std::make_unique<test::AudioPlacementProbe>(std::move(audio));
+        test::AudioPlacementProbe& probe = *probeLine;
+        pc.setKeyingLine(COM1_ADDRESS, std::move(probeLine));
+        StationParameters station;
+        station.msSpeedLpm = LPM;
+        station.keyingPortAddress = COM1_ADDRESS;
+        KeyingTiming timing;
+        computeKeyingTiming(timing, LPM, station.cwIdSpeedLpm, station.speedIndex);
+        dotMicros = timing.msDotMicros;
+        const MachineClass machine = AT_CLASS;
+        MorseKeyer keyer(pc, timing, machine, station);
+        // As the terminal keys: at real-time priority where that is allowed (it keeps the
+        // keying thread close to its timeline; the lengths do not depend on it).
         const int policy = ::sched_getscheduler(0);
         sched_param previous{};
         ::sched_getparam(0, &previous);
         sched_param keying{};
         keying.sched_priority = 10;
         ::sched_setscheduler(0, SCHED_FIFO, &keying);
-        std::int64_t at = clock.steadyMicros() + 10000;
-        const std::int64_t end = at + 6000000;
-        while (at < end) {
-            for (std::size_t i = 0; i < pattern.size(); ++i) {
-                clock.waitUntilSteady(at);
-                writes.push_back(clock.steadyMicros());
-                line.write(i % 2 == 0 ? 3 : 0);
-                placed.push_back(line.lastEdgeSample());
-                at += pattern[i] * DOT;
-                keyed.push_back(pattern[i]);
-            }
+        const std::int64_t end = clock.steadyMicros() + 6000000;
+        while (clock.steadyMicros() < end) {
+            for (char c : text) keyer.sendMsTextCharacter(c);
         }
-        clock.waitUntilSteady(at);
-        line.write(0);
+        keyer.finishChain();
         ::sched_setscheduler(0, policy, &previous);
+        rebases = keyer.rebases();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline &&
-               line.latency().measuredEdges < static_cast<std::int64_t>(keyed.size())) {
+               probe.audio().latency().measuredEdges <
+                   static_cast<std::int64_t>(probe.due.size())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_EQ(line.latency().lateEdges, 0);
-        EXPECT_EQ(line.latency().measuredEdges, static_cast<std::int64_t>(keyed.size()));
+        const AudioLatency latency = probe.audio().latency();
+        EXPECT_EQ(latency.lateEdges, 0) << "edges reached the line after their place was played";
+        EXPECT_EQ(latency.measuredEdges, static_cast<std::int64_t>(probe.due.size()));
+        due = probe.due;
+        placed = probe.placed;
     }
     unsetenv("SDL_AUDIODRIVER");
-    const std::vector<std::int16_t> samples = readSamples(file);
-    if (std::getenv("KEEPRAW") == nullptr) std::filesystem::remove(file);
+    const std::vector<std::int16_t> samples = test::readRawSamples(file);
+    if (std::getenv("TRELVIK_KEEP_KEYING_AUDIO") == nullptr) std::filesystem::remove(file);
 
-    const std::vector<double> edges = toneEdges(samples, shape);
-    for (std::size_t i = 0; i + 1 < placed.size(); ++i) {
-        // A stretch under a tone period cannot be heard as one; only a thread kept off the
-        // processor for a whole dot keys one.
-        if (placed[i + 1] - placed[i] < shape.sampleRate / shape.toneHz) {
-            GTEST_SKIP() << "this machine kept the keying thread away for a dot: stretch " << i
-                         << " is " << placed[i + 1] - placed[i] << " samples";
-        }
-    }
-    ASSERT_EQ(edges.size(), keyed.size())
+    const std::vector<test::FoundEdge> heard = test::toneEdges(samples, shape);
+    ASSERT_EQ(heard.size(), due.size())
         << "every edge keyed is heard, in " << samples.size() << " samples";
-    // Every interval the device played is the one the line placed, to the sample; and every
-    // placed interval is the keyed one (which carries this machine's own wake-up lateness),
-    // except word gaps, which may come out longer where the device's drift is absorbed.
-    const double dotSamples = DOT * shape.sampleRate / 1e6;
-    // This thread reads the clock just before the line does: a moment's preemption between the
-    // two (tens of microseconds on a busy machine) is no fault of the placing.
-    constexpr double PLACING_SLACK = 3.0;
-    int compared = 0;
-    int off = 0;
-    int misplaced = 0;
+    EXPECT_EQ(test::unsteadySamples(samples, shape, heard), 0)
+        << "the tone's phase follows the stream's sample count: no buffer lost or doubled";
+    const double perMicro = shape.sampleRate / 1e6;
+    const double dotSamples = static_cast<double>(dotMicros) * perMicro;
+    int wordGaps = 0;
     int wordGapsLonger = 0;
-    double worst = 0.0;
-    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-        // Where this thread itself keyed late (a busy machine), the stretch is no element of
-        // the pattern: only whole elements, and their neighbours, are held to the sample.
-        const auto onTime = [&](std::size_t k) {
-            return k + 1 < edges.size() &&
-                   std::fabs((placed[k + 1] - placed[k]) - keyed[k] * dotSamples) <= 2.0;
-        };
-        const double error = edges[i + 1] - edges[i] - (placed[i + 1] - placed[i]);
-        if (onTime(i) && (i == 0 || onTime(i - 1)) && onTime(i + 1)) {
-            ++compared;
-            worst = std::max(worst, std::fabs(error));
-        } else {
+    double worstPlace = 0.0;
+    double worstLength = 0.0;
+    int off = 0;
+    std::vector<KeyingEdge> played;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i].down, i % 2 == 0) << "edge " << i;
+        EXPECT_LT(heard[i].spread, 0.5) << "edge " << i << " is not a whole raised cosine";
+        // Every edge is played where the line placed it (the recording starts at the stream's
+        // first sample).
+        const double place = heard[i].centreSample - placed[i];
+        worstPlace = std::max(worstPlace, std::fabs(place));
+        played.push_back({std::llround(heard[i].centreSample / perMicro), heard[i].down ? 3 : 0});
+        if (i + 1 == heard.size()) break;
+        // And every element and gap is as long as the keyer's timeline made it, to the sample;
+        // only word gaps may be longer, where the device's drift is absorbed.
+        const double length = heard[i + 1].centreSample - heard[i].centreSample;
+        const double intended = static_cast<double>(due[i + 1] - due[i]) * perMicro;
+        const bool wordGap = i % 2 == 1 && intended >= 3.6 * dotSamples;
+        if (wordGap) {
+            ++wordGaps;
+            if (length > intended + 1.0) ++wordGapsLonger;
+            EXPECT_GE(length, intended - 1.0) << "word gap " << i << " shortened";
             continue;
         }
-        if (std::fabs(error) > 1.0 && ++off < 6) {
-            std::printf("played %zu: %.2f placed %.2f keyed %d; edge %.2f at %.2f\n", i,
-                        edges[i + 1] - edges[i], placed[i + 1] - placed[i], keyed[i],
-                        edges[i + 1] - placed[i + 1], placed[i + 1]);
-        }
-        const double keyedSamples =
-            static_cast<double>(writes[i + 1] - writes[i]) * shape.sampleRate / 1e6;
-        const double placing = placed[i + 1] - placed[i] - keyedSamples;
-        const bool keyedWhole = std::fabs(keyedSamples - keyed[i] * dotSamples) <= 2.0;
-        if (keyed[i] == 4 && placing > 0.0) {
-            ++wordGapsLonger;
-        } else if (keyedWhole && std::fabs(placing) > PLACING_SLACK && ++misplaced < 6) {
-            std::printf("placed %zu: %.2f keyed %.2f (%d dots)\n", i, placed[i + 1] - placed[i],
-                        keyedSamples, keyed[i]);
+        worstLength = std::max(worstLength, std::fabs(length - intended));
+        if (std::fabs(length - intended) > 1.0 && ++off <= 5) {
+            ADD_FAILURE() << "stretch " << i << " played " << length << " samples, keyed "
+                          << intended << " (" << intended / dotSamples << " dots)";
         }
     }
     std::printf(
-        "intervals %zu, whole elements compared %d, word gaps made longer %d, worst "
-        "%.2f samples\n",
-        edges.size() - 1, compared, wordGapsLonger, worst);
-    EXPECT_GT(compared, static_cast<int>(edges.size()) / 2);
-    EXPECT_EQ(misplaced, 0) << "intervals placed unlike they were keyed";
-    // A rare slip of a few samples (under 0.1 ms) is left on a quiet machine; what was
-    // measured before (a fifth of the intervals off by a sixth to two thirds of a dot) is not.
-    EXPECT_LE(off, compared / 200)
-        << "of " << compared << " whole elements more than a sample off; worst " << worst
-        << " samples";
-    EXPECT_LE(worst, 0.1e-3 * shape.sampleRate) << "samples off at the worst";
+        "%zu edges; worst element %.3f samples off its length, worst edge %.3f samples off its "
+        "place; %d of %d word gaps made longer; keyer rebased %ld chains\n",
+        heard.size(), worstLength, worstPlace, wordGapsLonger, wordGaps, rebases);
+    EXPECT_EQ(off, 0) << "stretches more than a sample off their keyed length";
+    EXPECT_LE(worstPlace, 1.0) << "samples between where an edge was placed and where it played";
+    // The keyer's own timeline, unless it gave a chain up (a stall of many dots), is the
+    // text's: it reads back as PARIS again and again.
+    if (rebases == 0) {
+        const std::vector<std::string> words = test::decodeMorse(played, {dotMicros});
+        ASSERT_EQ(words.size(), 1U);
+        std::string expected;
+        while (expected.size() < words.front().size() + 1) expected += text;
+        EXPECT_EQ(words.front() + " ", expected);
+    }
 }
 
 }  // namespace
