@@ -2,20 +2,26 @@
 // headless on the real clock, keys /dev/ttyS0 (TRELVIK_BENCH_PORT) through the terminal's own
 // sequencer and keyer, with the line recorder preloaded. Each edge is compared with the same
 // script run on the simulated clock (the ideal timeline); reported per speed: edge error,
-// drift at the period's end, damaged elements (a mark or gap whose rounded dot count is wrong),
-// the stalls the program counted and logged, and the keying thread's CPU per second of keying.
+// drift at the period's end, damaged elements (a mark or gap whose rounded dot count is wrong)
+// with their cause (an injected stall, the machine's late wake-up or write, the program), the
+// stalls the program counted and logged, and the keying thread's CPU per second of keying.
 // Cases: "recording" (the call is not passed on), "port" (the real TIOCMSET), "stalls" (the
 // real port, 1 % of the writes sleep 0.1-5 ms before or after the call, and a thread spinning
 // on the keying CPU). Fails loudly when a run leaves no data.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,14 +35,21 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Edge {
-    std::int64_t micros = 0;
+    std::int64_t micros = 0;    // the write issued
+    std::int64_t returned = 0;  // and returned, as the program saw it
     bool down = false;
     std::int64_t stallBefore = 0;  // injected before the call (the edge came late)
     std::int64_t stallAfter = 0;   // injected after it (the call returned late)
 };
 
+struct Sleep {
+    std::int64_t wake = 0;
+    std::int64_t woke = 0;
+};
+
 struct Record {
     std::vector<Edge> edges;
+    std::vector<Sleep> sleeps;  // of the keying thread, in order
     std::int64_t firstWall = 0, firstThread = 0, lastWall = 0, lastThread = 0;
 };
 
@@ -85,6 +98,51 @@ fs::path makeStation(const fs::path& where, int lpm) {
     return where;
 }
 
+// One stretch between two edges as the line saw it, with what can explain a wrong length;
+// times from its opening edge's issue.
+struct Stretch {
+    std::int64_t want = 0;          // ideal length
+    std::int64_t got = 0;           // when the closing edge was issued
+    std::int64_t unit = 0;          // its dot
+    std::int64_t injected = 0;      // stalls injected into it (closing edge, opening write)
+    std::int64_t openingWrite = 0;  // when the opening write returned, as the program saw it
+    std::int64_t wake = 0;          // the keying thread's last sleep in it: the wake asked for
+    std::int64_t woke = 0;          // and when it came (both 0: none)
+};
+
+enum class Blame { NONE, INJECTED, MACHINE, PROGRAM };
+
+// A stretch is damaged when its rounded dot count is wrong. A long one is explained by an
+// injected stall as long as its excess over the half-dot budget, or by the machine: the keying
+// thread asked to wake in time and was woken too late, or the opening write itself returned
+// too late for the stretch to end in time. Anything else, and every stretch cut short, is the
+// program's own doing.
+Blame blameFor(const Stretch& s) {
+    const double unit = static_cast<double>(s.unit);
+    const long dots = std::lround(static_cast<double>(s.want) / unit);
+    if (std::lround(static_cast<double>(s.got) / unit) == dots) return Blame::NONE;
+    if (s.got < s.want) return Blame::PROGRAM;
+    // The closing edge issued after this makes the stretch round wrong.
+    const auto deadline = static_cast<std::int64_t>((static_cast<double>(dots) + 0.5) * unit);
+    if (s.injected > 0 && s.got - s.injected < deadline) return Blame::INJECTED;
+    constexpr std::int64_t EDGE_AFTER_WAKE_MICROS = 20;
+    const bool wokeLate =
+        s.woke > s.wake && s.wake < deadline && s.woke + EDGE_AFTER_WAKE_MICROS >= deadline;
+    const bool writeLate = s.openingWrite + s.want - s.unit * 4 / 10 >= deadline;
+    return wokeLate || writeLate ? Blame::MACHINE : Blame::PROGRAM;
+}
+
+struct Damage {
+    long total = 0, injected = 0, machine = 0, program = 0;
+    void add(Blame blame) {
+        if (blame == Blame::NONE) return;
+        ++total;
+        if (blame == Blame::INJECTED) ++injected;
+        if (blame == Blame::MACHINE) ++machine;
+        if (blame == Blame::PROGRAM) ++program;
+    }
+};
+
 const char* SCRIPT = "key M\nwait 1\nkey Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nwait 33\n";
 
 // The transitions of a keying.tsv of the simulated run.
@@ -95,7 +153,7 @@ std::vector<Edge> idealEdges(const fs::path& tsv) {
     std::int64_t micros = 0;
     int value = 0;
     while (in >> micros >> value) {
-        if ((value != 0) != down) edges.push_back({micros, value != 0, 0, 0});
+        if ((value != 0) != down) edges.push_back({micros, micros, value != 0, 0, 0});
         down = value != 0;
     }
     return edges;
@@ -110,10 +168,20 @@ Record lineRecord(const fs::path& file) {
     in >> record.firstWall >> record.firstThread >> firstProcess >> record.lastWall >>
         record.lastThread >> lastProcess;
     bool down = false;
-    std::int64_t issued = 0, returned = 0, before = 0, after = 0;
-    int bits = 0;
-    while (in >> issued >> returned >> bits >> before >> after) {
-        if ((bits != 0) != down) record.edges.push_back({issued, bits != 0, before, after});
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        if (line.rfind("sleep", 0) == 0) {
+            Sleep sleep;
+            fields >> word >> sleep.wake >> sleep.woke;
+            record.sleeps.push_back(sleep);
+            continue;
+        }
+        std::int64_t issued = 0, returned = 0, before = 0, after = 0;
+        int bits = 0;
+        if (!(fields >> issued >> returned >> bits >> before >> after)) continue;
+        if ((bits != 0) != down) {
+            record.edges.push_back({issued, returned + after, bits != 0, before, after});
+        }
         down = bits != 0;
     }
     return record;
@@ -160,10 +228,15 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
             environment.push_back("TRELVIK_LINE_STALLS=" + std::to_string(lpm));
             environment.push_back("TRELVIK_LINE_COMPETE=1");
         }
+        // The tests that key the port take this lock too: wait for them rather than fail.
+        const int lock = ::open((fs::temp_directory_path() / "trelvik-serial-test.lock").c_str(),
+                                O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (lock >= 0) ::flock(lock, LOCK_EX);
         run(station,
             {binary, "--frontend", "headless", "--com1", port(), "--script", "script.txt",
              "--snap-dir", "snaps"},
             environment);
+        if (lock >= 0) ::close(lock);
         record = lineRecord(recordFile);
         logged = loggedStalls(station / "ms-log.txt");
     }
@@ -193,9 +266,9 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
     const std::int64_t dot = 6000000 / lpm;
     const std::int64_t idDot = 6000000 / 120;
     std::vector<double> errors;
-    long damaged = 0;
-    long damagedUntouched = 0;
+    Damage damage;
     long injected = 0;
+    std::size_t sleep = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Edge& real = record.edges[i];
         if (real.stallBefore > 0) ++injected;
@@ -203,14 +276,33 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
         errors.push_back(static_cast<double>((real.micros - record.edges[0].micros) -
                                              (ideal[i].micros - ideal[0].micros)));
         if (i + 1 == n) break;
+        const Edge& next = record.edges[i + 1];
+        // The keying thread's last sleep before the closing edge.
+        Sleep last;
+        for (; sleep < record.sleeps.size() && record.sleeps[sleep].woke <= next.micros; ++sleep) {
+            if (record.sleeps[sleep].woke > real.micros) last = record.sleeps[sleep];
+        }
         const std::int64_t want = ideal[i + 1].micros - ideal[i].micros;
-        const std::int64_t got = record.edges[i + 1].micros - real.micros;
-        const double unit = static_cast<double>(want <= 7 * dot ? dot : idDot);
-        if (std::lround(static_cast<double>(got) / unit) !=
-            std::lround(static_cast<double>(want) / unit)) {
-            ++damaged;
-            const bool touched = record.edges[i + 1].stallBefore > 0 || real.stallAfter > 0;
-            if (!touched) ++damagedUntouched;
+        const std::int64_t unit = want <= 7 * dot ? dot : idDot;
+        const bool slept = last.woke != 0;
+        const Stretch stretch{want,
+                              next.micros - real.micros,
+                              unit,
+                              next.stallBefore + real.stallAfter,
+                              real.returned - real.micros,
+                              slept ? last.wake - real.micros : 0,
+                              slept ? last.woke - real.micros : 0};
+        const Blame blame = blameFor(stretch);
+        damage.add(blame);
+        if (blame == Blame::PROGRAM && std::getenv("TRELVIK_BENCH_SHOW_DAMAGED") != nullptr) {
+            std::fprintf(stderr,
+                         "damaged %s at edge %zu: want %lld got %lld us (dot %lld), write "
+                         "returned at %lld, last sleep to %lld woke at %lld\n",
+                         real.down ? "mark" : "gap", i, static_cast<long long>(want),
+                         static_cast<long long>(stretch.got), static_cast<long long>(unit),
+                         static_cast<long long>(stretch.openingWrite),
+                         static_cast<long long>(stretch.wake),
+                         static_cast<long long>(stretch.woke));
         }
     }
     // The timelines are put together where they agree best (the first edge itself may be late).
@@ -230,8 +322,10 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
     state.counters["p99_us"] = errors[n * 99 / 100];
     state.counters["max_us"] = errors.back();
     state.counters["drift_us"] = drift;
-    state.counters["damaged"] = static_cast<double>(damaged);
-    state.counters["damaged_untouched"] = static_cast<double>(damagedUntouched);
+    state.counters["damaged"] = static_cast<double>(damage.total);
+    state.counters["damaged_by_injected"] = static_cast<double>(damage.injected);
+    state.counters["damaged_by_machine"] = static_cast<double>(damage.machine);
+    state.counters["damaged_by_program"] = static_cast<double>(damage.program);
     state.counters["stalls_injected"] = static_cast<double>(injected);
     state.counters["stalls_logged"] = static_cast<double>(logged);
     state.counters["cpu_pct"] =
@@ -248,6 +342,42 @@ void withStalls(benchmark::State& state) {
     keyAPeriod(state, "stalls");
 }
 
+// What the machine itself does to a thread that never sleeps: a real-time thread (where
+// allowed) reads the clock for 15 s and counts the gaps between two readings. A gap longer than
+// half a dot damages an element whatever a keyer does; the cases above are read against it.
+void machineStalls(benchmark::State& state) {
+    sched_param priority{};
+    priority.sched_priority = 10;
+    const bool realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+    long over100 = 0, over300 = 0, over500 = 0, over1000 = 0;
+    std::int64_t longest = 0;
+    const auto micros = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    };
+    for (auto _ : state) {
+        const std::int64_t end = micros() + 15000000;
+        for (std::int64_t last = micros(), now = last; now < end; last = now) {
+            now = micros();
+            const std::int64_t gap = now - last;
+            over100 += gap > 100;
+            over300 += gap > 300;
+            over500 += gap > 500;
+            over1000 += gap > 1000;
+            longest = std::max(longest, gap);
+        }
+    }
+    priority.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &priority);
+    state.counters["real_time"] = realTime ? 1 : 0;
+    state.counters["gaps_over_100us"] = static_cast<double>(over100);
+    state.counters["gaps_over_300us"] = static_cast<double>(over300);
+    state.counters["gaps_over_500us"] = static_cast<double>(over500);
+    state.counters["gaps_over_1ms"] = static_cast<double>(over1000);
+    state.counters["longest_us"] = static_cast<double>(longest);
+}
+
 void speeds(benchmark::internal::Benchmark* b) {
     for (int lpm : {1000, 3000, 6000, 9999}) b->Arg(lpm);
     b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -256,6 +386,7 @@ void speeds(benchmark::internal::Benchmark* b) {
 BENCHMARK(recording)->Apply(speeds);
 BENCHMARK(realPort)->Apply(speeds);
 BENCHMARK(withStalls)->Apply(speeds);
+BENCHMARK(machineStalls)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/combined_keying_line.h"
 
+#include <algorithm>
+
 namespace trelvik {
 
 void CombinedKeyingLine::write(int value) {
@@ -21,6 +23,11 @@ std::string CombinedKeyingLine::failure() const {
         text += problem;
     }
     return text;
+}
+
+bool CombinedKeyingLine::keysSomething() const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [](const auto& line) { return line->keysSomething(); });
 }
 
 }  // namespace trelvik

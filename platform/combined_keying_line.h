@@ -20,6 +20,7 @@ class CombinedKeyingLine : public KeyingLine {
     int lastValue() const override { return last_; }
     // The failures of the lines that failed, joined with "; ".
     std::string failure() const override;
+    bool keysSomething() const override;
     const std::vector<std::unique_ptr<KeyingLine>>& lines() const { return lines_; }
 
   private:

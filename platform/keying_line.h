@@ -25,11 +25,15 @@ class KeyingLine {
     virtual int lastValue() const = 0;
     // Non-empty once the line has failed (device gone); the text says why, for the screen.
     virtual std::string failure() const { return {}; }
+    // False where a write reaches nothing (no port, a port that failed): its lateness is
+    // nobody's stall.
+    virtual bool keysSomething() const { return failure().empty(); }
 };
 
 class NullKeyingLine : public KeyingLine {
   public:
     void write(int value) override { last_ = value; }
+    bool keysSomething() const override { return false; }
     int lastValue() const override { return last_; }
 
   private:
@@ -126,6 +130,7 @@ class SidetoneKeyingLine : public KeyingLine {
     void writeAt(int value, std::int64_t dueSteadyMicros) override;
     int lastValue() const override { return line_->lastValue(); }
     std::string failure() const override { return line_->failure(); }
+    bool keysSomething() const override { return line_->keysSomething(); }
     KeyingLine& inner() { return *line_; }
 
   private:

@@ -41,9 +41,11 @@ std::int64_t MorseKeyer::rebaseLimit() const {
 }
 
 void MorseKeyer::edge(int value, std::int64_t dotMicros) {
-    timeline_.reachEdge(value == KEY_UP, dotMicros, rebaseLimit());
-    pc_.keyingLine(station_.keyingPortAddress).writeAt(value, timeline_.dueMicros());
-    timeline_.edgeMade();
+    KeyingLine& line = pc_.keyingLine(station_.keyingPortAddress);
+    const bool keys = line.keysSomething();
+    timeline_.reachEdge(value == KEY_UP, dotMicros, rebaseLimit(), keys);
+    line.writeAt(value, timeline_.dueMicros());
+    timeline_.edgeMade(keys);
 }
 
 void MorseKeyer::keyDown() {

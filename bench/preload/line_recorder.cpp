@@ -4,6 +4,8 @@
 //   TRELVIK_LINE_FAKE=1        the call is not passed on: a line with no device latency at all
 //   TRELVIK_LINE_STALLS=SEED   one call in a hundred sleeps 0.1-5 ms, before or after the call
 //   TRELVIK_LINE_COMPETE=1     a thread spins on the keying thread's CPU from the first key-down
+// The keying thread's sleeps (clock_nanosleep to a wake time) from the first key-down are
+// recorded too, so that an edge made late can be told from a wake-up the machine made late.
 // Only DTR/RTS are switched: nothing else of the port is touched.
 
 #include <dlfcn.h>
@@ -11,6 +13,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,6 +33,11 @@ struct Call {
     int bits = 0;
     std::int64_t stallBefore = 0;
     std::int64_t stallAfter = 0;
+};
+
+struct Sleep {
+    std::int64_t wake = 0;  // asked for
+    std::int64_t woke = 0;
 };
 
 struct Usage {
@@ -69,6 +77,7 @@ struct Recorder {
         compete = std::getenv("TRELVIK_LINE_COMPETE") != nullptr;
         owner = getpid();
         calls.reserve(1 << 20);
+        sleeps.reserve(1 << 20);
     }
     ~Recorder() {
         // Only the program writes: not the guard process it forks.
@@ -86,6 +95,10 @@ struct Recorder {
                          static_cast<long long>(c.returned), c.bits,
                          static_cast<long long>(c.stallBefore),
                          static_cast<long long>(c.stallAfter));
+        }
+        for (const Sleep& z : sleeps) {
+            std::fprintf(out, "sleep\t%lld\t%lld\n", static_cast<long long>(z.wake),
+                         static_cast<long long>(z.woke));
         }
         std::fclose(out);
     }
@@ -119,6 +132,11 @@ struct Recorder {
     }
 
     int (*real)(int, unsigned long, void*) = nullptr;
+    int (*realSleep)(clockid_t, int, const timespec*, timespec*) =
+        reinterpret_cast<int (*)(clockid_t, int, const timespec*, timespec*)>(
+            dlsym(RTLD_NEXT, "clock_nanosleep"));
+    std::atomic<long> keyingThread{0};
+    std::vector<Sleep> sleeps;
     const char* path = nullptr;
     bool fake = false;
     bool stalls = false;
@@ -162,9 +180,23 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
     if (call.bits != 0 && !r.keyed) {
         r.keyed = true;
         r.first = {call.issued, cpuOf(RUSAGE_THREAD), cpuOf(RUSAGE_SELF)};
+        r.keyingThread = syscall(SYS_gettid);
         r.startCompeting();
     }
     if (r.keyed) r.last = {call.returned, cpuOf(RUSAGE_THREAD), cpuOf(RUSAGE_SELF)};
     r.calls.push_back(call);
+    return result;
+}
+
+extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* request,
+                               timespec* remain) {
+    Recorder& r = recorder();
+    const int result = r.realSleep(clock, flags, request, remain);
+    const bool keying = r.keyingThread != 0 && syscall(SYS_gettid) == r.keyingThread;
+    if (keying && clock == CLOCK_MONOTONIC && (flags & TIMER_ABSTIME) != 0 && result == 0) {
+        const std::int64_t wake =
+            static_cast<std::int64_t>(request->tv_sec) * 1000000 + request->tv_nsec / 1000;
+        r.sleeps.push_back({wake, now()});
+    }
     return result;
 }

@@ -168,6 +168,49 @@ TEST(KeyingUnderStalls, EveryElementStaysWholeAndTheChainCatchesUp) {
     }
 }
 
+// Every write takes the same time (a slow port); one hangs a whole dot longer.
+class SlowLine : public KeyingLine {
+  public:
+    SlowLine(SimulatedClock& clock, std::int64_t writeMicros, bool keys)
+        : clock_(clock), writeMicros_(writeMicros), keys_(keys) {}
+    void write(int value) override {
+        clock_.advance(++writes_ == 200 ? writeMicros_ + hangMicros : writeMicros_);
+        last_ = value;
+    }
+    int lastValue() const override { return last_; }
+    bool keysSomething() const override { return keys_; }
+    std::int64_t hangMicros = 0;
+
+  private:
+    SimulatedClock& clock_;
+    std::int64_t writeMicros_;
+    bool keys_;
+    int writes_ = 0;
+    int last_ = 0;
+};
+
+TEST(KeyingUnderStalls, StallsAreLateEdgesOfALineThatKeys) {
+    // 6000 LPM, a dot of 1 ms; every write takes 150 us.
+    struct Case {
+        bool keys;
+        std::int64_t hangMicros;
+        long stalls;
+    };
+    for (const Case& c : {Case{true, 0, 0}, Case{true, 1000, 1}, Case{false, 1000, 0}}) {
+        SCOPED_TRACE(testing::Message() << "keys " << c.keys << " hang " << c.hangMicros);
+        StallRun run(6000);
+        auto line = std::make_unique<SlowLine>(run.clock, 150, c.keys);
+        line->hangMicros = c.hangMicros;
+        run.pc.setKeyingLine(COM1_ADDRESS, std::move(line));
+        for (int i = 0; i < 30; ++i) {
+            for (char ch : std::string("PARIS ")) run.keyer.sendMsTextCharacter(ch);
+        }
+        run.keyer.finishChain();
+        run.keyer.forceKeyUp();
+        EXPECT_EQ(run.keyer.stalls(), c.stalls);
+    }
+}
+
 TEST(KeyingUnderStalls, QuietStretchesDecodeBackAtEverySpeed) {
     // Stalls only in the first message; what follows decodes letter for letter.
     for (int lpm : {1000, 3000, 6000, 9999}) {

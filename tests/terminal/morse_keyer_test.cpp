@@ -182,14 +182,17 @@ TEST(MorseKeyer, GapWorkNeverDelaysAnEdge) {
     EXPECT_EQ(slow.service.turns, 11);
 
     // At 9999 LPM a 3 ms turn never fits the 1.8 ms letter gap once it has been measured: the
-    // first one makes its edge late and starts a new chain, later ones wait.
+    // first one makes its edge late, later ones wait; while catching up a mark gives at most
+    // a tenth of its dot.
     KeyerRig fast(9999);
     fast.service.turnsLeft = 1000;
     fast.service.turnMicros = 3000;
     fast.sendText("PARIS PARIS PARIS");
     const auto marks = marksOf(fast.line->edges());
     for (const auto& mark : marks) {
-        EXPECT_TRUE(mark.lengthMicros == 600 || mark.lengthMicros == 1800) << mark.lengthMicros;
+        const bool dot = mark.lengthMicros >= 540 && mark.lengthMicros <= 600;
+        const bool dash = mark.lengthMicros >= 1740 && mark.lengthMicros <= 1800;
+        EXPECT_TRUE(dot || dash) << mark.lengthMicros;
     }
     EXPECT_GE(fast.service.turns, 1);
     EXPECT_LE(fast.service.turns, 6);
@@ -226,7 +229,9 @@ TEST(MorseKeyer, ALateEdgeCatchesUpInTheGapsWithoutDrift) {
     ASSERT_EQ(lateMarks.size(), quietMarks.size());
     const std::int64_t origin = lateMarks.front().startMicros - quietMarks.front().startMicros;
     for (std::size_t i = 0; i < lateMarks.size(); ++i) {
-        EXPECT_EQ(lateMarks[i].lengthMicros, quietMarks[i].lengthMicros) << "mark " << i;
+        // A mark gives at most a tenth of a dot to the catching up.
+        EXPECT_LE(lateMarks[i].lengthMicros, quietMarks[i].lengthMicros) << "mark " << i;
+        EXPECT_GE(lateMarks[i].lengthMicros, quietMarks[i].lengthMicros - 600) << "mark " << i;
         if (i > 0) {
             // No gap shrinks below half its length.
             const std::int64_t lateGap = lateMarks[i].startMicros - lateMarks[i - 1].startMicros -
