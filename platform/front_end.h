@@ -23,8 +23,11 @@ class FrontEnd {
     // The program polled for input and found none. Headless: takes the next script step.
     virtual void idle(Pc&) {}
     // Real clock, after idle(): sleeps until input may have come (the front end's own
-    // descriptors) or timeoutMicros have passed, whichever is first.
+    // descriptors) or timeoutMicros have passed, whichever is first. A front end without
+    // descriptors to wait on (a script's) keeps to short passes.
     virtual void waitForInput(std::int64_t timeoutMicros) {
+        constexpr std::int64_t SCRIPT_PASS_MICROS = 20000;
+        if (timeoutMicros > SCRIPT_PASS_MICROS) timeoutMicros = SCRIPT_PASS_MICROS;
         const timespec pause{static_cast<time_t>(timeoutMicros / 1000000),
                              static_cast<long>(timeoutMicros % 1000000) * 1000};
         nanosleep(&pause, nullptr);

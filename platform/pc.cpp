@@ -20,9 +20,6 @@ namespace {
 
 constexpr double DEFAULT_AUDIO_KEYING_HZ = 1000.0;
 constexpr std::int64_t MICROS_PER_SECOND = 1000000;
-// A polling loop's pass with no input: short enough for loops that count their passes (the
-// start question's beep) to keep a PC's pace, long enough for an idle program to cost nothing.
-constexpr std::int64_t IDLE_WAIT_MICROS = 20000;
 
 }  // namespace
 
@@ -96,11 +93,21 @@ void Pc::idle() {
         clock.idle();
     } else {
         // Until input comes, but no later than the next second of the clock (what the screens
-        // show and the periods turn on) or the longest pause of a polling loop's pass.
+        // show and the periods turn on) or what a loop asked for.
         const std::int64_t toNextSecond = MICROS_PER_SECOND - clock.utcMicros() % MICROS_PER_SECOND;
-        frontEnd.waitForInput(std::min(toNextSecond + 100, IDLE_WAIT_MICROS));
+        std::int64_t timeout = toNextSecond + 100;
+        if (wakeAtSteady_ >= 0) {
+            timeout = std::clamp<std::int64_t>(wakeAtSteady_ - clock.steadyMicros(), 0, timeout);
+        }
+        frontEnd.waitForInput(timeout);
     }
+    wakeAtSteady_ = -1;
     service();
+}
+
+void Pc::wakeWithin(std::int64_t micros) {
+    const std::int64_t at = clock.steadyMicros() + std::max<std::int64_t>(micros, 0);
+    if (wakeAtSteady_ < 0 || at < wakeAtSteady_) wakeAtSteady_ = at;
 }
 
 std::unique_ptr<KeyingLine>* Pc::lineSlot(int portAddress) {

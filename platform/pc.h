@@ -65,7 +65,11 @@ class Pc {
     // Pump the front end, present the screen when due, dispatch traps.
     void service();
     // An input poll found nothing: let the front end feed input or time pass, then service().
+    // On the real clock this waits for input up to the next whole second of the clock.
     void idle();
+    // A loop with something due sooner (a beep, a bar's next step) asks the next idle() to
+    // return within micros; the shortest ask since the last idle() holds.
+    void wakeWithin(std::int64_t micros);
     // Inside the keyer's element chain no service turn and no idle advance may happen.
     void setInElementChain(bool on) { inElementChain_ = on; }
     bool inElementChain() const { return inElementChain_; }
@@ -93,6 +97,7 @@ class Pc {
     std::unique_ptr<KeyingLine> makeKeyingLine(int portAddress);
     std::unique_ptr<KeyingLine>* lineSlot(int portAddress);
     bool inElementChain_ = false;
+    std::int64_t wakeAtSteady_ = -1;  // steady micros an idle() must return by; -1 none
     std::uint64_t presentedVersion_ = ~std::uint64_t{0};
     std::unique_ptr<KeyingLine> com1_;
     std::unique_ptr<KeyingLine> com2_;

@@ -189,6 +189,14 @@ void Screen::setPaletteEntry(int index, int egaColour) {
     ++version_;
 }
 
+bool Screen::looksLike(const Screen& other) const {
+    return mode_ == other.mode_ && palette_ == other.palette_ &&
+           cursorVisible_ == other.cursorVisible_ &&
+           (!cursorVisible_ ||
+            (cursorRow_ == other.cursorRow_ && cursorColumn_ == other.cursorColumn_)) &&
+           cells_ == other.cells_ && pixels_ == other.pixels_;
+}
+
 int Screen::paletteEntry(int index) const {
     if (index < 0 || index > 15) return 0;
     return palette_[index];

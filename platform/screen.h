@@ -18,6 +18,7 @@ struct Cell {
     // Text was printed here, a blank too; a cleared or scrolled-in cell has none. The terminal
     // front end shows a printed blank over a picture as part of the text.
     bool printed = false;
+    bool operator==(const Cell&) const = default;
 };
 
 class Screen {
@@ -61,6 +62,8 @@ class Screen {
     // Graphics; coordinates outside the plane are clipped. Colours are palette indices; in
     // 640x200 every colour but 0 draws white (1). Nothing is drawn in text mode.
     int pixel(int x, int y) const;  // -1 outside the plane (and in text mode)
+    // The whole plane, row by row (empty in text mode): for front ends comparing frames.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     void setPoint(int x, int y, int colour);
     // Style: bit 15 is the first pixel from (x1,y1), the pattern repeats along the line and
     // starts again with every line. Each shape leaves the last point as the PC does: the end
@@ -91,6 +94,9 @@ class Screen {
 
     // Bumped by every change, so front ends redraw only when something changed.
     std::uint64_t version() const { return version_; }
+    // Whether other shows the same picture: mode, cells, pixels, palette and cursor (a redraw
+    // of what was there already changes the version only).
+    bool looksLike(const Screen& other) const;
 
   private:
     int plotColour(int colour) const;

@@ -18,6 +18,8 @@ constexpr int SUMMARY_COLUMN = 57;
 constexpr int SUMMARY_WIDTH = 23;
 constexpr int SUMMARY_COLOUR = 11;
 constexpr std::int64_t MICROS_PER_MB = 1000000;
+// A receive loop's pass while the receiver is heard: the pace the idle wait keeps to.
+constexpr std::int64_t LISTENING_PASS_MICROS = 100000;
 
 std::string fittedTo(std::string text, std::size_t width) {
     text.resize(width, ' ');
@@ -50,6 +52,8 @@ void OperatingTerminal::beginListening() {
 
 void OperatingTerminal::serviceListening() {
     if (!listener_ || !listener_->inPeriod()) return;
+    // The receiver's audio is taken in and a finder's pings shown at a short pace.
+    pc_.wakeWithin(LISTENING_PASS_MICROS);
     const bool changed = listener_->poll(secondsToPeriodEnd());
     if (changed) {
         showPingSummary();

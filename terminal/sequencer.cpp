@@ -124,6 +124,12 @@ void OperatingTerminal::countTowardsReminderBeep() {
         console_.beep();
         startQuestionCounter_ = 0.0f;
     }
+    // An idle wait ends in time for the beep.
+    if (records_.timing.idDotLoops > 0.0f) {
+        const double millis =
+            (START_QUESTION_BEEP_COUNT - startQuestionCounter_) / records_.timing.idDotLoops;
+        pc_.wakeWithin(static_cast<std::int64_t>(std::ceil(millis)) * 1000 + 1000);
+    }
 }
 
 void OperatingTerminal::askStartQuestion() {
@@ -487,6 +493,9 @@ void OperatingTerminal::drawProgressBar() {
     lastBarFraction_ = fraction;
     const int height = static_cast<int>(std::lround(fraction * 112.0f));
     console_.screen().filledBox(310, 249 - height, 318, 249, state_.phase == PHASE_RECEIVE ? 2 : 4);
+    // An idle wait ends in time for the bar's next step.
+    const float nextStep = (static_cast<float>(height) + 0.5f) / 112.0f * periodSeconds;
+    pc_.wakeWithin(static_cast<std::int64_t>((nextStep - (timer - start)) * 1e6f) + 1000);
 }
 
 void OperatingTerminal::clearProgressBar() {

@@ -18,7 +18,6 @@ namespace {
 
 constexpr auto MIN_FRAME_INTERVAL = std::chrono::microseconds(1000000 / 60);
 constexpr auto BLINK_INTERVAL = std::chrono::milliseconds(270);
-constexpr auto EVENT_POLL_INTERVAL = std::chrono::milliseconds(4);
 constexpr int TEXT_MOUSE_PLANE_HEIGHT = 200;  // the driver's 8x8 cells in text mode
 
 bool anyBlinking(const Screen& screen) {
@@ -57,8 +56,8 @@ void SdlWindowFrontEnd::stop() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        wakeWindowThread();
     }
-    wake_.notify_all();
     inputCame_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
@@ -103,6 +102,8 @@ bool SdlWindowFrontEnd::openWindow() {
         return false;
     }
     SDL_StartTextInput();
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
     audio_ = std::make_unique<SdlAudio>();
     if (!audio_->opened()) {
         std::cerr << program_invocation_short_name << ": no audio device (" << audio_->problem()
@@ -128,27 +129,37 @@ void SdlWindowFrontEnd::run() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         started_ = true;
+        windowRunning_ = opened;
     }
     answered_.notify_all();
     if (!opened) return;
 
-    shown_ = std::make_unique<Screen>();
+    shown_ = std::make_shared<Screen>();
     bool blinkOn = true;
     bool dirty = true;
+    bool blinking = false;
     auto nextBlink = std::chrono::steady_clock::now() + BLINK_INTERVAL;
+    int waitMillis = 0;
     for (;;) {
+        // Sleeps until an event, a wake from the program's thread, or the next blink.
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            handle(event);
-            if (event.type == SDL_WINDOWEVENT) dirty = true;
+        if (SDL_WaitEventTimeout(&event, waitMillis) != 0) {
+            do {
+                handle(event);
+                if (event.type == SDL_WINDOWEVENT) dirty = true;
+            } while (SDL_PollEvent(&event) != 0);
         }
         bool wantShot = false;
         RgbImage* shotImage = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (stopping_) break;
+            if (stopping_) {
+                windowRunning_ = false;
+                break;
+            }
             if (pending_) {
                 shown_ = std::move(pending_);
+                blinking = anyBlinking(*shown_);
                 dirty = true;
             }
             wantShot = screenshotWanted_;
@@ -158,7 +169,7 @@ void SdlWindowFrontEnd::run() {
         if (now >= nextBlink) {
             blinkOn = !blinkOn;
             nextBlink = now + BLINK_INTERVAL;
-            if (anyBlinking(*shown_)) dirty = true;
+            if (blinking) dirty = true;
         }
         if (wantShot) {
             // Drawn again with blinking text shown, read back before it is presented.
@@ -184,9 +195,15 @@ void SdlWindowFrontEnd::run() {
             }
             answered_.notify_all();
         }
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait_for(lock, EVENT_POLL_INTERVAL,
-                       [this] { return stopping_ || pending_ || screenshotWanted_; });
+        // Without blinking text nothing is due until something happens.
+        waitMillis = -1;
+        if (dirty) {
+            waitMillis = 0;
+        } else if (blinking) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                nextBlink - std::chrono::steady_clock::now());
+            waitMillis = static_cast<int>(std::max<std::int64_t>(left.count() + 1, 1));
+        }
     }
     closeWindow();
 }
@@ -350,15 +367,24 @@ void SdlWindowFrontEnd::takeSnapshot(const Screen& screen, bool force) {
     if (copiedAny_ && screen.version() == copiedVersion_) return;
     const auto now = std::chrono::steady_clock::now();
     if (!force && copiedAny_ && now - lastCopy_ < MIN_FRAME_INTERVAL) return;
-    auto copy = std::make_unique<Screen>(screen);
     copiedVersion_ = screen.version();
+    // A redraw of what is shown already (the same text again, a bar at the same height) is
+    // not drawn again.
+    if (copied_ && copied_->looksLike(screen)) return;
+    copied_ = std::make_shared<const Screen>(screen);
     copiedAny_ = true;
     lastCopy_ = now;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = std::move(copy);
-    }
-    wake_.notify_all();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = copied_;
+    wakeWindowThread();
+}
+
+void SdlWindowFrontEnd::wakeWindowThread() {
+    // Under mutex_: the window thread ends SDL only after it has said so under it.
+    if (!windowRunning_) return;
+    SDL_Event wake{};
+    wake.type = wakeEvent_;
+    SDL_PushEvent(&wake);
 }
 
 void SdlWindowFrontEnd::soundOn(double frequencyHz) {
@@ -380,7 +406,7 @@ bool SdlWindowFrontEnd::screenshot(RgbImage& image) {
     screenshotImage_ = &image;
     screenshotWanted_ = true;
     screenshotDone_ = false;
-    wake_.notify_all();
+    wakeWindowThread();
     answered_.wait(lock, [this] { return screenshotDone_; });
     screenshotImage_ = nullptr;
     return screenshotOk_;

@@ -1,7 +1,9 @@
 #pragma once
 // The window front end. The window, its events and its drawing live on a thread of their own
 // that also created the window (as SDL requires); the program's thread only copies the Screen
-// into a snapshot (when it changed, at most 60 times a second) and takes the queued input.
+// into a snapshot (when it looks different, at most 60 times a second) and takes the queued
+// input. The window thread sleeps in SDL's event wait until an event, a snapshot or the next
+// blink of blinking text.
 
 #include <chrono>
 #include <condition_variable>
@@ -72,6 +74,7 @@ class SdlWindowFrontEnd : public FrontEnd {
     void draw(bool blinkOn);
     bool readFrame(RgbImage& image);
     void takeSnapshot(const Screen& screen, bool force);
+    void wakeWindowThread();
     void stop();
 
     Clock& clock_;
@@ -82,18 +85,19 @@ class SdlWindowFrontEnd : public FrontEnd {
     std::uint64_t copiedVersion_ = 0;
     bool copiedAny_ = false;
     std::chrono::steady_clock::time_point lastCopy_{};
+    std::shared_ptr<const Screen> copied_;  // the last one handed to the window thread
     int heldButtons_ = 0;
     bool finished_ = false;
 
     // Shared, under mutex_.
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::condition_variable answered_;
     std::condition_variable inputCame_;
-    std::unique_ptr<Screen> pending_;
+    std::shared_ptr<const Screen> pending_;
     std::vector<WindowInput> input_;
     bool stopping_ = false;
     bool started_ = false;
+    bool windowRunning_ = false;  // SDL is up on the window thread: it may be woken
     bool screenshotWanted_ = false;
     bool screenshotDone_ = false;
     bool screenshotOk_ = false;
@@ -104,9 +108,10 @@ class SdlWindowFrontEnd : public FrontEnd {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::uint32_t wakeEvent_ = 0;  // set before the thread says it started
     int textureWidth_ = 0;
     int textureHeight_ = 0;
-    std::unique_ptr<Screen> shown_;
+    std::shared_ptr<const Screen> shown_;
     bool suppressText_ = false;
     int mouseButtons_ = 0;
 

@@ -27,6 +27,8 @@ class TerminalInput {
     // One burst at time now (empty when a poll found no input): the events to queue now.
     std::vector<KeyEvent> take(const std::vector<int>& codes, Clock::time_point now);
     bool holdingEscape() const { return escapeHeld_; }
+    // When a held Esc goes alone (the end of its window); only while holdingEscape().
+    Clock::time_point escapeReleaseAt() const { return escapeAt_ + ESCAPE_PAIR_WINDOW; }
 
   private:
     bool escapeHeld_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/render.h"
@@ -94,31 +95,95 @@ int nearestTextColour(int egaColour) {
     return best;
 }
 
-TerminalPicture terminalPicture(const Screen& screen) {
+namespace {
+
+std::array<int, 16> textColours(const Screen& screen) {
     std::array<int, 16> colours{};
     for (int i = 0; i < 16; ++i) colours[i] = nearestTextColour(screen.paletteEntry(i));
+    return colours;
+}
+
+// One terminal cell; rows and columns from 1.
+TerminalCell terminalCell(const Screen& screen, const std::array<int, 16>& colours, int row,
+                          int column) {
+    const Cell& source = screen.cell(row, column);
+    if (screen.isGraphics() && blank(source.character)) {
+        return blockCell(screen, colours, row, column, source.printed);
+    }
+    TerminalCell cell;
+    cell.glyph = cp437ToUnicode(source.character);
+    cell.foreground = colours[source.foreground & 15];
+    cell.background = colours[source.background & 15];
+    if (screen.isGraphics()) {
+        // Text over a picture: behind it the picture's own colour, as on the screen.
+        const int under = blockCell(screen, colours, row, column).background;
+        if (under != cell.foreground) cell.background = under;
+    } else {
+        cell.blink = source.foreground >= 16;
+    }
+    return cell;
+}
+
+}  // namespace
+
+TerminalPicture terminalPicture(const Screen& screen) {
+    const std::array<int, 16> colours = textColours(screen);
     TerminalPicture picture{};
     for (int row = 1; row <= Screen::ROWS; ++row) {
         for (int column = 1; column <= Screen::COLUMNS; ++column) {
-            const Cell& source = screen.cell(row, column);
-            TerminalCell& cell = picture[(row - 1) * Screen::COLUMNS + (column - 1)];
-            if (screen.isGraphics() && blank(source.character)) {
-                cell = blockCell(screen, colours, row, column, source.printed);
-                continue;
-            }
-            cell.glyph = cp437ToUnicode(source.character);
-            cell.foreground = colours[source.foreground & 15];
-            cell.background = colours[source.background & 15];
-            if (screen.isGraphics()) {
-                // Text over a picture: behind it the picture's own colour, as on the screen.
-                const int under = blockCell(screen, colours, row, column).background;
-                if (under != cell.foreground) cell.background = under;
-            } else {
-                cell.blink = source.foreground >= 16;
-            }
+            picture[(row - 1) * Screen::COLUMNS + (column - 1)] =
+                terminalCell(screen, colours, row, column);
         }
     }
     return picture;
+}
+
+const std::vector<int>& TerminalPictureCache::update(const Screen& screen) {
+    changed_.clear();
+    std::array<int, 16> palette{};
+    for (int i = 0; i < 16; ++i) palette[i] = screen.paletteEntry(i);
+    const bool all = !valid_ || screen.mode() != mode_ || palette != palette_;
+    const std::vector<std::uint8_t>& pixels = screen.pixels();
+    const int cellHeight = screen.cellHeight();
+    const std::size_t width = static_cast<std::size_t>(screen.pixelWidth());
+    const std::size_t band = width * static_cast<std::size_t>(cellHeight);
+    const std::array<int, 16> colours = textColours(screen);
+    bool pixelsChanged = all;
+    for (int row = 0; row < Screen::ROWS; ++row) {
+        // A band of pixels that did not change spares comparing its cells one by one.
+        const std::size_t bandStart = static_cast<std::size_t>(row) * band;
+        const bool bandChanged =
+            all || (pixels.size() >= bandStart + band &&
+                    std::memcmp(pixels.data() + bandStart, pixels_.data() + bandStart, band) != 0);
+        pixelsChanged = pixelsChanged || bandChanged;
+        for (int column = 0; column < Screen::COLUMNS; ++column) {
+            const int index = row * Screen::COLUMNS + column;
+            bool dirty = all || screen.cell(row + 1, column + 1) != cells_[index];
+            if (!dirty && bandChanged) {
+                for (int y = 0; y < cellHeight && !dirty; ++y) {
+                    const std::size_t at = bandStart + static_cast<std::size_t>(y) * width +
+                                           static_cast<std::size_t>(column) * 8;
+                    dirty = std::memcmp(pixels.data() + at, pixels_.data() + at, 8) != 0;
+                }
+            }
+            if (!dirty) continue;
+            const TerminalCell cell = terminalCell(screen, colours, row + 1, column + 1);
+            if (!valid_ || cell != picture_[index]) {
+                picture_[index] = cell;
+                changed_.push_back(index);
+            }
+        }
+    }
+    for (int row = 0; row < Screen::ROWS; ++row) {
+        for (int column = 0; column < Screen::COLUMNS; ++column) {
+            cells_[row * Screen::COLUMNS + column] = screen.cell(row + 1, column + 1);
+        }
+    }
+    if (pixelsChanged) pixels_ = pixels;
+    mode_ = screen.mode();
+    palette_ = palette;
+    valid_ = true;
+    return changed_;
 }
 
 }  // namespace trelvik

@@ -5,6 +5,8 @@
 // applied (the nearest of the 16 to each palette entry).
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -15,11 +17,32 @@ struct TerminalCell {
     int foreground = 7;  // 0..15
     int background = 0;  // 0..15
     bool blink = false;
+    bool operator==(const TerminalCell&) const = default;
 };
 
 using TerminalPicture = std::array<TerminalCell, Screen::ROWS * Screen::COLUMNS>;
 
 TerminalPicture terminalPicture(const Screen& screen);
+
+// The terminal picture kept from one update to the next, so a screen that changed in a few
+// places costs a few cells: a cell is made again only when its text cell or its pixels
+// changed, all of them when the mode or the palette did.
+class TerminalPictureCache {
+  public:
+    // Brings picture() up to screen; gives the cells (row * 80 + column, from 0) whose terminal
+    // cell changed.
+    const std::vector<int>& update(const Screen& screen);
+    const TerminalPicture& picture() const { return picture_; }
+
+  private:
+    TerminalPicture picture_{};
+    bool valid_ = false;
+    ScreenMode mode_ = ScreenMode::TEXT_80X25;
+    std::array<int, 16> palette_{};
+    std::array<Cell, Screen::ROWS * Screen::COLUMNS> cells_{};
+    std::vector<std::uint8_t> pixels_;
+    std::vector<int> changed_;
+};
 
 // The nearest of the 16 default colours to an EGA palette colour.
 int nearestTextColour(int egaColour);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -178,32 +179,41 @@ void TtyFrontEnd::draw(const Screen& screen, bool force) {
         redrawAll_ = false;
         return;
     }
+    bool wholePicture = !drawnAny_;
     if (tooSmall_ || redrawAll_) {
         erase();
         clearok(curscr, TRUE);
         tooSmall_ = false;
         redrawAll_ = false;
+        wholePicture = true;
     }
     drawnVersion_ = screen.version();
     drawnAny_ = true;
     lastDraw_ = now;
-    const TerminalPicture picture = terminalPicture(screen);
-    for (int row = 0; row < Screen::ROWS; ++row) {
-        for (int column = 0; column < Screen::COLUMNS; ++column) {
-            const TerminalCell& cell = picture[row * Screen::COLUMNS + column];
-            int pair = 0;
-            const int attributes = attributesFor(cell, pair);
-            if (utf8_) {
-                wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
-                cchar_t character;
-                setcchar(&character, text, static_cast<attr_t>(attributes),
-                         static_cast<short>(pair), nullptr);
-                mvadd_wch(row, column, &character);
-            } else {
-                attrset(static_cast<attr_t>(attributes) | COLOR_PAIR(pair));
-                mvaddch(row, column, static_cast<chtype>(asciiFor(cell.glyph)));
-            }
+    // Only the cells that changed go to the terminal, unless it was cleared.
+    const std::vector<int>& changedCells = picture_.update(screen);
+    const TerminalPicture& picture = picture_.picture();
+    auto put = [&](int index) {
+        const TerminalCell& cell = picture[index];
+        const int row = index / Screen::COLUMNS;
+        const int column = index % Screen::COLUMNS;
+        int pair = 0;
+        const int attributes = attributesFor(cell, pair);
+        if (utf8_) {
+            wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
+            cchar_t character;
+            setcchar(&character, text, static_cast<attr_t>(attributes), static_cast<short>(pair),
+                     nullptr);
+            mvadd_wch(row, column, &character);
+        } else {
+            attrset(static_cast<attr_t>(attributes) | COLOR_PAIR(pair));
+            mvaddch(row, column, static_cast<chtype>(asciiFor(cell.glyph)));
         }
+    };
+    if (wholePicture) {
+        for (int index = 0; index < Screen::ROWS * Screen::COLUMNS; ++index) put(index);
+    } else {
+        for (int index : changedCells) put(index);
     }
     attrset(A_NORMAL);
     if (screen.cursorVisible()) {
@@ -243,7 +253,14 @@ void TtyFrontEnd::pump(Pc& pc) {
 }
 
 void TtyFrontEnd::waitForInput(std::int64_t timeoutMicros) {
-    // Keys and mouse reports arrive on standard input; a resize interrupts the wait.
+    // Keys and mouse reports arrive on standard input; a resize interrupts the wait. A held Esc
+    // goes alone at the end of its window, not a whole wait later.
+    if (input_.holdingEscape()) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                              input_.escapeReleaseAt() - std::chrono::steady_clock::now())
+                              .count();
+        timeoutMicros = std::clamp<std::int64_t>(left, 0, timeoutMicros);
+    }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     ::poll(&input, 1, static_cast<int>((timeoutMicros + 999) / 1000));
 }

@@ -58,7 +58,8 @@ class TtyFrontEnd : public FrontEnd {
     bool tooSmall_ = false;
     bool redrawAll_ = true;
     std::chrono::steady_clock::time_point lastDraw_{};
-    std::vector<int> pairs_;  // 16 x 16, 0 until made
+    TerminalPictureCache picture_;  // what the terminal shows, cell by cell
+    std::vector<int> pairs_;        // 16 x 16, 0 until made
     int heldButtons_ = 0;
     TerminalInput input_;
 };

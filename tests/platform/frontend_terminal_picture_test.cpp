@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/screen.h"
 #include "platform/tty/terminal_picture.h"
 
@@ -157,6 +159,58 @@ TEST(TerminalPicture, PaletteChangesShowAsTheNearestTextColour) {
     for (int colour = 0; colour < 16; ++colour) {
         screen.resetPalette();
         EXPECT_EQ(nearestTextColour(screen.paletteEntry(colour)), colour);
+    }
+}
+
+// The cache gives the same picture as making it whole, and names exactly the cells that
+// changed: a fault in its comparisons leaves a stale cell on the terminal.
+TEST(TerminalPicture, CacheMakesAgainOnlyWhatChanged) {
+    struct Step {
+        const char* what;
+        void (*change)(Screen&);
+        bool nothingChanges;
+    };
+    const Step steps[] = {
+        {"graphics", [](Screen& s) { s.setMode(ScreenMode::GRAPHICS_640X350); }, false},
+        {"background", [](Screen& s) { s.filledBox(0, 0, 639, 349, 1); }, false},
+        {"text", [](Screen& s) { s.locate(1, 72), s.print("12:00:07"); }, false},
+        {"same text again", [](Screen& s) { s.locate(1, 72), s.print("12:00:07"); }, true},
+        {"a digit", [](Screen& s) { s.locate(1, 72), s.print("12:00:08"); }, false},
+        {"bar", [](Screen& s) { s.filledBox(310, 240, 318, 249, 2); }, false},
+        {"same bar", [](Screen& s) { s.filledBox(310, 240, 318, 249, 2); }, true},
+        {"one pixel", [](Screen& s) { s.setPoint(100, 100, 4); }, false},
+        {"a pixel on a cell's last column", [](Screen& s) { s.setPoint(639, 349, 14); }, false},
+        {"line", [](Screen& s) { s.line(0, 13, 639, 13, 7); }, false},
+        {"printed blank over the line", [](Screen& s) { s.locate(1, 3), s.print("  "); }, false},
+        {"palette", [](Screen& s) { s.setPaletteEntry(1, 60); }, false},
+        {"colour only", [](Screen& s) { s.setColour(3, 0); }, true},
+        {"scroll", [](Screen& s) { s.locate(25, 1), s.print("X"), s.newLine(); }, false},
+        {"text mode", [](Screen& s) { s.setMode(ScreenMode::TEXT_80X25); }, false},
+        {"blinking", [](Screen& s) { s.setColour(16 + 4, 0), s.locate(5, 5), s.print("B"); },
+         false},
+        {"no blink", [](Screen& s) { s.setColour(4, 0), s.locate(5, 5), s.print("B"); }, false},
+        {"two colours", [](Screen& s) { s.setMode(ScreenMode::GRAPHICS_640X200); }, false},
+        {"circle", [](Screen& s) { s.circle(320, 100, 40, 1); }, false},
+    };
+    Screen screen;
+    TerminalPictureCache cache;
+    TerminalPicture before = terminalPicture(screen);
+    EXPECT_EQ(cache.update(screen).size(), static_cast<std::size_t>(Screen::ROWS * Screen::COLUMNS))
+        << "the first update makes every cell";
+    for (const Step& step : steps) {
+        step.change(screen);
+        const std::vector<int> changed = cache.update(screen);
+        const TerminalPicture whole = terminalPicture(screen);
+        std::vector<int> expected;
+        for (int index = 0; index < Screen::ROWS * Screen::COLUMNS; ++index) {
+            if (whole[index] != before[index]) expected.push_back(index);
+            EXPECT_EQ(cache.picture()[index], whole[index]) << step.what << ", cell " << index;
+        }
+        EXPECT_EQ(changed, expected) << step.what;
+        if (step.nothingChanges) {
+            EXPECT_TRUE(changed.empty()) << step.what;
+        }
+        before = whole;
     }
 }
 

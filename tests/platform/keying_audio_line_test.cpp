@@ -131,6 +131,26 @@ TEST(AudioKeying, KeyedMessageDecodesBackAndEdgesSitOnTheKeyersTimes) {
     }
 }
 
+// A driver may write silence before the stream starts (SDL's disk driver, while the device
+// waits to be started): the edges are read from the carrier's phase all the same.
+TEST(AudioKeying, EdgesAreReadBehindSilenceTheStreamDidNotGive) {
+    AudioRig rig(2000, 1000.0);
+    rig.keyText("PARIS PARIS");
+    const std::vector<test::FoundEdge> plain = test::toneEdges(rig.stream, rig.shape);
+    ASSERT_FALSE(plain.empty());
+    for (const int silence : {256, 1000, 47}) {
+        SCOPED_TRACE(silence);
+        std::vector<std::int16_t> recording(static_cast<std::size_t>(silence), 0);
+        recording.insert(recording.end(), rig.stream.begin(), rig.stream.end());
+        const std::vector<test::FoundEdge> found = test::toneEdges(recording, rig.shape);
+        ASSERT_EQ(found.size(), plain.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_NEAR(found[i].centreSample, plain[i].centreSample + silence, 0.01) << i;
+        }
+        EXPECT_EQ(test::unsteadySamples(recording, rig.shape, found), 0);
+    }
+}
+
 TEST(AudioKeying, EdgesMakeNoClicks) {
     AudioRig rig(1000, 1000.0);
     rig.keyText("PARIS 5NN");

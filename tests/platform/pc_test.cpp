@@ -73,6 +73,45 @@ TEST(Pc, NothingHappensInsideTheElementChain) {
     EXPECT_EQ(clock.steadyMicros(), 1000);
 }
 
+// A real clock standing still a quarter into a second, and a front end that notes how long
+// each idle wait may last.
+class StillRealClock : public Clock {
+  public:
+    std::int64_t utcMicros() override { return 5250000; }
+    std::int64_t steadyMicros() override { return steady; }
+    void waitUntilSteady(std::int64_t) override {}
+    bool setUtcMicros(std::int64_t) override { return false; }
+    void idle() override {}
+    bool simulated() const override { return false; }
+    std::int64_t steady = 1000000;
+};
+
+class WaitingFrontEnd : public SpyFrontEnd {
+  public:
+    void waitForInput(std::int64_t timeoutMicros) override { waits.push_back(timeoutMicros); }
+    std::vector<std::int64_t> waits;
+};
+
+TEST(Pc, IdleWaitsUntilTheNextSecondOrWhatALoopAskedFor) {
+    StillRealClock clock;
+    WaitingFrontEnd frontEnd;
+    Pc pc(clock, frontEnd);
+    pc.idle();
+    pc.wakeWithin(20000);
+    pc.idle();
+    pc.idle();  // an ask holds for one wait only
+    pc.wakeWithin(50000);
+    pc.wakeWithin(30000);
+    pc.wakeWithin(40000);
+    pc.idle();  // the shortest ask
+    pc.wakeWithin(5000000);
+    pc.idle();  // never past the next second
+    pc.wakeWithin(10000);
+    clock.steady += 25000;
+    pc.idle();  // an ask already due: no wait
+    EXPECT_EQ(frontEnd.waits, (std::vector<std::int64_t>{750100, 20000, 750100, 30000, 750100, 0}));
+}
+
 TEST(Pc, UnopenableSerialDeviceGivesALineThatSaysWhy) {
     RealClock clock;
     SpyFrontEnd frontEnd;

@@ -112,6 +112,47 @@ TEST(ScreenText, EveryChangeBumpsTheVersion) {
     }
 }
 
+// What a front end compares before drawing again: the picture, not the version.
+TEST(ScreenText, LooksLikeSeesWhatIsShown) {
+    struct Case {
+        const char* what;
+        void (*change)(Screen&);
+        bool looksTheSame;
+    };
+    const Case cases[] = {
+        {"same text again", [](Screen& s) { s.locate(1, 1), s.print("A"); }, true},
+        {"colour and place only", [](Screen& s) { s.setColour(4, 1), s.locate(9, 9); }, true},
+        {"same box again", [](Screen& s) { s.filledBox(10, 10, 20, 20, 2); }, true},
+        {"text", [](Screen& s) { s.locate(1, 1), s.print("B"); }, false},
+        {"colour of a cell", [](Screen& s) { s.setColour(5, 0), s.locate(1, 1), s.print("A"); },
+         false},
+        {"pixel", [](Screen& s) { s.setPoint(639, 349, 9); }, false},
+        {"palette", [](Screen& s) { s.setPaletteEntry(2, 9); }, false},
+        {"cursor shown", [](Screen& s) { s.setCursorVisible(true); }, false},
+        {"mode", [](Screen& s) { s.setMode(ScreenMode::GRAPHICS_640X200); }, false},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        screen.setMode(ScreenMode::GRAPHICS_640X350);
+        screen.locate(1, 1);
+        screen.print("A");
+        screen.filledBox(10, 10, 20, 20, 2);
+        const Screen before = screen;
+        c.change(screen);
+        EXPECT_EQ(screen.looksLike(before), c.looksTheSame) << c.what;
+    }
+    // A shown cursor that moved is a change; a hidden one is not.
+    Screen screen;
+    screen.setCursorVisible(true);
+    const Screen shown = screen;
+    screen.locate(3, 3);
+    EXPECT_FALSE(screen.looksLike(shown));
+    screen.setCursorVisible(false);
+    const Screen hidden = screen;
+    screen.locate(4, 4);
+    EXPECT_TRUE(screen.looksLike(hidden));
+}
+
 TEST(ScreenText, TextSnapshotShowsTheGridInUtf8) {
     Screen screen;
     screen.locate(1, 1);
