@@ -9,8 +9,10 @@ namespace trelvik {
 namespace {
 // A sleep may wake late: the last stretch before an edge is spun, as long as this machine's
 // recent wake-up lateness needs (the 99.5th percentile of the last sleeps, with a margin; the
-// 99.9th where that costs no more than a tenth of the dot), and never longer than a few
-// milliseconds. A rarer late wake is absorbed by the gaps.
+// 99.9th where that costs no more than a tenth of the dot), and never longer than a quarter of
+// the dot or a few milliseconds: a machine that wakes later than that is not helped by a
+// keyer spinning through whole elements, and every stretch keeps a sleep that goes on
+// measuring. A rarer late wake is absorbed by the gaps.
 constexpr std::int64_t SPIN_MARGIN_MICROS = 10;
 constexpr std::int64_t FIRST_SPIN_MICROS = 250;
 constexpr std::int64_t MAX_SPIN_MICROS = 3000;
@@ -132,7 +134,7 @@ void KeyingTimeline::sleepMeasured(std::int64_t wake) {
 }
 
 std::int64_t KeyingTimeline::spinMicros() const {
-    return std::max(spin_, std::min(rareSpin_, dot_ / 10));
+    return std::min(std::max(spin_, std::min(rareSpin_, dot_ / 10)), dot_ / 4);
 }
 
 std::int64_t KeyingTimeline::nextGapEnd() const {

@@ -29,9 +29,18 @@
 namespace trelvik {
 namespace {
 
+// A folder of the test's own for the driver's file (removed with it by the test).
+std::filesystem::path ownFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "trelvik-keying-audio-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
 TEST(AudioKeyingSdl, ElementsReachTheDiskDriverWithoutClicks) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("trelvik-keying-audio-" + std::to_string(::getpid()) + ".raw");
+    const std::filesystem::path folder = ownFolder();
+    ASSERT_FALSE(folder.empty());
+    const auto file = folder / "keying.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     RealClock clock;
@@ -41,6 +50,7 @@ TEST(AudioKeyingSdl, ElementsReachTheDiskDriverWithoutClicks) {
         line.open(&openSdlKeyingAudio);
         if (!line.failure().empty()) {
             unsetenv("SDL_AUDIODRIVER");
+            std::filesystem::remove_all(folder);
             GTEST_SKIP() << line.failure();
         }
         // Three elements of 20 ms with 20 ms gaps; the timing itself is checked elsewhere on
@@ -61,7 +71,7 @@ TEST(AudioKeyingSdl, ElementsReachTheDiskDriverWithoutClicks) {
     }
     unsetenv("SDL_AUDIODRIVER");
     const std::vector<std::int16_t> samples = test::readRawSamples(file);
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(folder);
 
     // Sounded stretches: runs of samples with the tone, split by silences over a tone period.
     const int quietRun = static_cast<int>(shape.sampleRate / shape.toneHz) + 1;
@@ -94,8 +104,9 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     // PARIS for 6 s into the line; SDL's disk driver writes what the device played, pacing its
     // buffers unevenly and running fast against the clock. The elements' lengths may not depend
     // on when the keying thread got to write an edge, so this holds on a busy machine too.
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("trelvik-keying-audio-exact-" + std::to_string(::getpid()) + ".raw");
+    const std::filesystem::path folder = ownFolder();
+    ASSERT_FALSE(folder.empty());
+    const auto file = folder / "keying.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     RealClock clock;
@@ -105,6 +116,7 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     std::vector<std::int64_t> due;
     std::vector<double> placed;
     long rebases = 0;
+    AudioLatency latency;
     std::int64_t dotMicros = 0;
     {
         QuietFrontEnd frontEnd;
@@ -113,6 +125,7 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
         audio->open(&openSdlKeyingAudio);
         if (!audio->failure().empty()) {
             unsetenv("SDL_AUDIODRIVER");
+            std::filesystem::remove_all(folder);
             GTEST_SKIP() << audio->failure();
         }
         auto probeLine = std::make_unique<test::AudioPlacementProbe>(std::move(audio));
@@ -148,7 +161,7 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const AudioLatency latency = probe.audio().latency();
+        latency = probe.audio().latency();
         EXPECT_EQ(latency.lateEdges, 0) << "edges reached the line after their place was played";
         EXPECT_EQ(latency.measuredEdges, static_cast<std::int64_t>(probe.due.size()));
         due = probe.due;
@@ -156,11 +169,22 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     }
     unsetenv("SDL_AUDIODRIVER");
     const std::vector<std::int16_t> samples = test::readRawSamples(file);
-    if (std::getenv("TRELVIK_KEEP_KEYING_AUDIO") == nullptr) std::filesystem::remove(file);
+    if (std::getenv("TRELVIK_KEEP_KEYING_AUDIO") == nullptr) std::filesystem::remove_all(folder);
 
     const std::vector<test::FoundEdge> heard = test::toneEdges(samples, shape);
+    // Where the stream begins in the recording (the driver may write silence before it).
+    const double start =
+        heard.empty() || placed.empty() ? 0.0 : heard.front().centreSample - placed.front();
+    std::size_t same = 0;  // edges heard where they were placed, from the first
+    while (same < std::min(heard.size(), placed.size()) &&
+           std::fabs(heard[same].centreSample - start - placed[same]) <= 1.0) {
+        ++same;
+    }
     ASSERT_EQ(heard.size(), due.size())
-        << "every edge keyed is heard, in " << samples.size() << " samples";
+        << "every edge keyed is heard, in " << samples.size() << " samples; the first " << same
+        << " where they were placed, then heard at "
+        << (same < heard.size() ? heard[same].centreSample - start : -1.0) << ", placed at "
+        << (same < placed.size() ? placed[same] : -1.0);
     EXPECT_EQ(test::unsteadySamples(samples, shape, heard), 0)
         << "the tone's phase follows the stream's sample count: no buffer lost or doubled";
     const double perMicro = shape.sampleRate / 1e6;
@@ -174,9 +198,8 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     for (std::size_t i = 0; i < heard.size(); ++i) {
         EXPECT_EQ(heard[i].down, i % 2 == 0) << "edge " << i;
         EXPECT_LT(heard[i].spread, 0.5) << "edge " << i << " is not a whole raised cosine";
-        // Every edge is played where the line placed it (the recording starts at the stream's
-        // first sample).
-        const double place = heard[i].centreSample - placed[i];
+        // Every edge is played where the line placed it.
+        const double place = heard[i].centreSample - start - placed[i];
         worstPlace = std::max(worstPlace, std::fabs(place));
         played.push_back({std::llround(heard[i].centreSample / perMicro), heard[i].down ? 3 : 0});
         if (i + 1 == heard.size()) break;
@@ -198,9 +221,13 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
         }
     }
     std::printf(
-        "%zu edges; worst element %.3f samples off its length, worst edge %.3f samples off its "
-        "place; %d of %d word gaps made longer; keyer rebased %ld chains\n",
-        heard.size(), worstLength, worstPlace, wordGapsLonger, wordGaps, rebases);
+        "%zu edges, the stream from sample %.2f of the recording; worst element %.3f samples off "
+        "its length, worst edge %.3f samples off its "
+        "place; %d of %d word gaps made longer; keyer rebased %ld chains; an edge's due time to "
+        "its sample leaving the line %lld-%lld us\n",
+        heard.size(), start, worstLength, worstPlace, wordGapsLonger, wordGaps, rebases,
+        static_cast<long long>(latency.measuredMinMicros),
+        static_cast<long long>(latency.measuredMaxMicros));
     EXPECT_EQ(off, 0) << "stretches more than a sample off their keyed length";
     EXPECT_LE(worstPlace, 1.0) << "samples between where an edge was placed and where it played";
     // The keyer's own timeline, unless it gave a chain up (a stall of many dots), is the

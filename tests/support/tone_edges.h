@@ -5,7 +5,9 @@
 // the raised cosine is inverted, and every such sample gives an estimate of the edge's
 // half-level point. A demodulator with a filter would not do: over a ramp shorter than a tone
 // period its delay depends on the carrier's phase at the edge (seen: 21.5 to 25.4 samples with
-// a one-period average), which reads as elements a few samples off.
+// a one-period average), which reads as elements a few samples off. A recording may begin with
+// samples the stream did not give (SDL's disk driver writes silence while the device waits to
+// start): the carrier's phase tells how many, up to whole repeats of its pattern.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 #include "platform/audio_keying_line.h"
@@ -21,7 +24,7 @@
 namespace trelvik::test {
 
 struct FoundEdge {
-    double centreSample = 0.0;  // half-level point, in samples from the stream's start
+    double centreSample = 0.0;  // half-level point, in samples from the recording's start
     bool down = false;
     double spread = 0.0;  // how far the single samples' estimates of the centre scatter
 };
@@ -34,14 +37,55 @@ inline std::vector<std::int16_t> readRawSamples(const std::filesystem::path& fil
     return samples;
 }
 
+// The carrier at sample n of a recording that begins `leading` samples before the stream.
+inline double carrierAt(std::size_t n, std::size_t leading, const ToneShape& shape) {
+    const double cycles =
+        (static_cast<double>(n) - static_cast<double>(leading)) * shape.toneHz / shape.sampleRate;
+    return std::sin(2.0 * std::numbers::pi * (cycles - std::floor(cycles)));
+}
+
+// How many samples the recording has before the stream's first, modulo the length over which
+// the carrier's phase repeats: the count that makes the keyed tone's envelope steadiest.
+inline std::size_t leadingSamples(const std::vector<std::int16_t>& recording,
+                                  const ToneShape& shape) {
+    const double amplitude = shape.level * 32767.0;
+    const long hz = std::lround(shape.toneHz);
+    const std::size_t repeat =
+        static_cast<double>(hz) == shape.toneHz
+            ? static_cast<std::size_t>(shape.sampleRate / std::gcd(shape.sampleRate, hz))
+            : static_cast<std::size_t>(shape.sampleRate);
+    // A second of the recording from its first sounded sample is plenty to tell.
+    std::size_t from = 0;
+    while (from < recording.size() && recording[from] == 0) ++from;
+    const std::size_t to =
+        std::min(recording.size(), from + static_cast<std::size_t>(shape.sampleRate));
+    std::size_t best = 0;
+    long fewest = -1;
+    for (std::size_t leading = 0; leading < repeat; ++leading) {
+        long unsteady = 0;
+        for (std::size_t n = from; n < to; ++n) {
+            if (std::abs(recording[n]) < amplitude / 4.0) continue;
+            const double carrier = carrierAt(n, leading, shape);
+            if (std::abs(carrier) < 0.5) continue;
+            const double e = recording[n] / (amplitude * carrier);
+            if (e <= 0.02 || e >= 1.02) ++unsteady;
+        }
+        if (fewest < 0 || unsteady < fewest) {
+            fewest = unsteady;
+            best = leading;
+        }
+    }
+    return best;
+}
+
 // The envelope (0 key up, 1 key down) where the carrier is strong, else NaN.
 inline std::vector<double> toneEnvelope(const std::vector<std::int16_t>& stream,
                                         const ToneShape& shape) {
     const double amplitude = shape.level * 32767.0;
+    const std::size_t leading = leadingSamples(stream, shape);
     std::vector<double> envelope(stream.size(), std::nan(""));
     for (std::size_t n = 0; n < stream.size(); ++n) {
-        const double cycles = static_cast<double>(n) * shape.toneHz / shape.sampleRate;
-        const double carrier = std::sin(2.0 * std::numbers::pi * (cycles - std::floor(cycles)));
+        const double carrier = carrierAt(n, leading, shape);
         if (std::abs(carrier) >= 0.5) envelope[n] = stream[n] / (amplitude * carrier);
     }
     return envelope;

@@ -1,7 +1,8 @@
 // Whole elements under stalls, on the simulated clock: writes that hang before or after their
 // edge and waits that wake late, at random, while messages are keyed at four speeds. No
 // stretch on the line may come out shorter than its bound, every stretch no stall touched keeps
-// its number of dots, and the chain is back on its ideal timeline once the stalls stop.
+// its number of dots, and the chain is back on its ideal timeline once the stalls stop. And
+// the spin before an edge on a machine that wakes late from every sleep.
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,69 @@ TEST(KeyingUnderStalls, QuietStretchesDecodeBackAtEverySpeed) {
             test::decodeMorse(run.line->edges, {run.rig.timing.msDotMicros}, 1000000);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0], "EF2GH AB1CD 262626 RRR");
+    }
+}
+
+}  // namespace
+}  // namespace trelvik
+
+namespace trelvik {
+namespace {
+
+// A machine whose every sleep wakes a fixed time late; the clock moves a microsecond a reading,
+// so a spin costs time as it would on a real one.
+class LateWakingMachine : public Clock {
+  public:
+    explicit LateWakingMachine(std::int64_t lateMicros) : late_(lateMicros) {}
+    std::int64_t utcMicros() override { return steadyMicros(); }
+    std::int64_t steadyMicros() override {
+        ++spun;
+        return now_++;
+    }
+    void waitUntilSteady(std::int64_t target) override { sleepUntilSteady(target); }
+    void sleepUntilSteady(std::int64_t target) override {
+        ++sleeps;
+        now_ = std::max(now_, target) + late_;
+    }
+    bool setUtcMicros(std::int64_t) override { return false; }
+    void idle() override {}
+    bool simulated() const override { return false; }
+    long spun = 0;
+    long sleeps = 0;
+
+  private:
+    std::int64_t late_;
+    std::int64_t now_ = 1'000'000;
+};
+
+TEST(KeyingUnderStalls, AMachineThatWakesLateDoesNotMakeTheKeyerSpinThroughElements) {
+    // 6000 LPM, a dot of 1 ms, on a machine that wakes 5 ms late from every sleep: the spin
+    // before an edge stays within a quarter of the dot, and every stretch still sleeps.
+    for (std::int64_t late : {20, 5000}) {
+        SCOPED_TRACE(late);
+        LateWakingMachine machine(late);
+        KeyingTimeline timeline(machine);
+        const long calibrationSleeps = machine.sleeps;
+        const std::int64_t dot = 1000;
+        timeline.reachEdge(true, dot, 1'000'000'000);
+        timeline.edgeMade();
+        for (int i = 0; i < 2000; ++i) {
+            timeline.advance(dot);
+            timeline.reachEdge(i % 2 == 0, dot, 1'000'000'000);
+            timeline.edgeMade();
+        }
+        machine.spun = 0;
+        const long sleepsBefore = machine.sleeps;
+        const std::int64_t start = machine.steadyMicros();
+        for (int i = 0; i < 1000; ++i) {
+            timeline.advance(dot);
+            timeline.reachEdge(i % 2 == 0, dot, 1'000'000'000);
+            timeline.edgeMade();
+        }
+        EXPECT_GT(sleepsBefore, calibrationSleeps);
+        EXPECT_EQ(machine.sleeps - sleepsBefore, 1000);
+        // Clock readings while waiting: the spins, a microsecond each.
+        EXPECT_LE(machine.spun, 1000 * (dot / 4 + 5)) << machine.steadyMicros() - start;
     }
 }
 
