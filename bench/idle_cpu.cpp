@@ -59,6 +59,10 @@ std::string output(const std::vector<std::string>& arguments, bool mayFail = fal
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
+        if (mayFail) {
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            if (devNull >= 0) dup2(devNull, STDERR_FILENO);
+        }
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         std::vector<char*> argv;
@@ -264,7 +268,11 @@ class WindowDriver : public Driver {
     void type(const std::string& text) override { xdotool({"type", "--window", window_, text}); }
     bool shows(const Stage& stage) override { return wrongMarkerPixels(stage) == 0; }
     std::string describe() override {
-        return "the window's marker cells differ from the headless snapshot";
+        // Kept for a look: the run's folder goes at its end.
+        const fs::path kept = fs::temp_directory_path() / "trelvik-idle-cpu-window.png";
+        trelvik::writePng(kept.string(), frame());
+        return "the window's marker cells differ from the headless snapshot; the window: " +
+               kept.string();
     }
 
   private:
@@ -405,13 +413,15 @@ void measureStage(benchmark::State& state, Driver& driver, const Stage& stage) {
     state.counters[std::string(stage.name) + "_pct"] = 100.0 * cpu / wall;
 }
 
-// Menu, start question, a receive period (F8, or the period boundary when it is near), its pause.
+// Menu, start question, a receive period (F8), its pause. A boundary in the receive period
+// would start a transmission: the operating screen is entered once the next one is far enough.
 void runStages(benchmark::State& state, Driver& driver) {
     measureStage(state, driver, MENU);
     driver.key("M");
     sleepSeconds(1.0);
     driver.key("Enter");
     measureStage(state, driver, QUESTION);
+    if (secondsToBoundary() < measureSeconds() + 15) sleepSeconds(secondsToBoundary() + 1);
     driver.key("N");
     sleepSeconds(0.5);
     driver.key("F1");
@@ -419,12 +429,7 @@ void runStages(benchmark::State& state, Driver& driver) {
     driver.type("EF2GH");
     driver.key("Enter");
     sleepSeconds(1.0);
-    if (secondsToBoundary() > measureSeconds() + 10) {
-        driver.key("F8");
-    } else {
-        sleepSeconds(secondsToBoundary() +
-                     1);  // the first boundary starts the receive period itself
-    }
+    driver.key("F8");
     measureStage(state, driver, RECEIVE);
     driver.key("P");
     measureStage(state, driver, PAUSED);
@@ -441,10 +446,12 @@ void idleCpu(benchmark::State& state, FrontEndKind kind, bool receiveWav) {
             fs::remove_all(work);
             fs::create_directories(work);
             const fs::path station = makeStation(work / "station");
-            std::vector<std::string> options;
+            // No keying here: the machine's serial ports stay free for others.
+            std::vector<std::string> options{"--com1", (work / "no-port").string(), "--com2",
+                                             (work / "no-port").string()};
             if (receiveWav) {
                 writeNoise(station / "receiver.wav");
-                options = {"--receive-wav", "receiver.wav"};
+                options.insert(options.end(), {"--receive-wav", "receiver.wav"});
             }
             std::unique_ptr<Driver> driver;
             if (kind == FrontEndKind::TTY) {

@@ -17,6 +17,9 @@ namespace {
 constexpr double OFFSET_FOLLOW = 0.02;
 // A key-down after a gap of this many of the chain's shortest marks follows a word gap.
 constexpr double WORD_GAP_MARKS = 3.6;
+// A gap this long is no letter gap at any speed (at 100 LPM one is 180 ms): a pause, such as the
+// one after a transmission's start pulse, before the text's own dot is known.
+constexpr std::int64_t PAUSE_MICROS = 200000;
 // At a word gap the lead is brought back whole once the stream has gained this much of it: the
 // drift is spread over the word gaps (a card that runs a little fast never gets there within a
 // transmission), and a driver that runs several percent fast (SDL's disk driver: 5 ms sleeps
@@ -169,6 +172,8 @@ void AudioKeyingLine::writeAt(int value, std::int64_t dueSteadyMicros) {
         chainStartSample_ = streamSampleAt(now) + samplesOf(leadMicros_, shape_.sampleRate);
         shortestMarkMicros_ = 0;
         candidateMarkMicros_ = 0;
+        lastSetLead_ = samplesOf(leadMicros_, shape_.sampleRate);
+        extraLead_ = 0.0;
     }
     // The chain's dot: its shortest mark, taken only once a second mark of that length confirms
     // it (a mark cut short by an edge written late without its due time is not the dot).
@@ -184,18 +189,29 @@ void AudioKeyingLine::writeAt(int value, std::int64_t dueSteadyMicros) {
     }
     const double lead = samplesOf(leadMicros_, shape_.sampleRate);
     // Inside a transmission the edges keep exact sample intervals from its first edge; the
-    // device's drift against the system clock is absorbed only at word gaps: a word whose lead
-    // has worn starts later with the whole lead again, so its edges never come after their
-    // place was played.
-    const bool afterWordGap = down && !chainStart && shortestMarkMicros_ > 0 &&
-                              static_cast<double>(due - lastEdgeMicros_) >=
-                                  WORD_GAP_MARKS * static_cast<double>(shortestMarkMicros_);
+    // device's drift against the system clock is absorbed only at word gaps and pauses: a word
+    // whose lead has worn starts later with the whole lead again, so its edges never come after
+    // their place was played.
+    const std::int64_t gap = due - lastEdgeMicros_;
+    const bool afterWordGap =
+        down && !chainStart &&
+        (gap >= PAUSE_MICROS ||
+         (shortestMarkMicros_ > 0 &&
+          static_cast<double>(gap) >= WORD_GAP_MARKS * static_cast<double>(shortestMarkMicros_)));
     if (afterWordGap) {
         // How far ahead of the stream the edge is, as it reaches the line now.
-        const double placed =
-            chainStartSample_ + samplesOf(due - chainStartMicros_, shape_.sampleRate);
-        const double wanted = streamSampleAt(now) + lead;
-        if (placed < wanted - WORN_LEAD * lead) chainStartSample_ += wanted - placed;
+        const double ahead = chainStartSample_ +
+                             samplesOf(due - chainStartMicros_, shape_.sampleRate) -
+                             streamSampleAt(now);
+        // What the stream gained since the lead was last set is kept as extra lead (up to the
+        // lead again), so that a device that gains much in a word still leaves the whole lead
+        // at the word's end; a device in step with the clock keeps the plain lead.
+        extraLead_ = std::clamp(lastSetLead_ - ahead, extraLead_, lead);
+        const double wanted = lead + extraLead_;
+        if (ahead < wanted - WORN_LEAD * lead) {
+            chainStartSample_ += wanted - ahead;
+            lastSetLead_ = wanted;
+        }
     }
     const double centre = chainStartSample_ + samplesOf(due - chainStartMicros_, shape_.sampleRate);
     lastEdgeMicros_ = due;

@@ -148,6 +148,8 @@ class AudioKeyingLine : public KeyingLine {
     double lastEdgeSample_ = 0.0;
     std::int64_t shortestMarkMicros_ = 0;  // of the running chain: its dot
     std::int64_t candidateMarkMicros_ = 0;
+    double lastSetLead_ = 0.0;  // samples ahead of the stream when the placement was last set
+    double extraLead_ = 0.0;    // kept for a device that gains on the clock
     // Single-producer single-consumer queue from write() to renderStream().
     std::array<ToneEdge, QUEUE_SIZE> queue_{};
     std::atomic<std::uint32_t> queueHead_{0};

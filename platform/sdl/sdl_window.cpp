@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "platform/clock.h"
 #include "platform/pc.h"
+#include "platform/sdl/frame_changes.h"
 #include "platform/sdl/picture_frame.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl_front_end.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr auto MIN_FRAME_INTERVAL = std::chrono::microseconds(1000000 / 60);
 constexpr auto BLINK_INTERVAL = std::chrono::milliseconds(270);
+constexpr Uint32 OTHER_DRIVERS_POLL_MILLIS = 4;
 constexpr int TEXT_MOUSE_PLANE_HEIGHT = 200;  // the driver's 8x8 cells in text mode
 
 bool anyBlinking(const Screen& screen) {
@@ -92,15 +95,19 @@ bool SdlWindowFrontEnd::openWindow() {
         SDL_Quit();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    // Drawn into the window's own pixels, only where the picture changed; on X11 those go
+    // straight to the server (SDL would otherwise put a renderer behind them, a software one
+    // without a graphics card, presenting the whole window for every change).
+    if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_) == nullptr) {
         error_ = std::string("the window cannot be drawn: ") + SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_Quit();
         return false;
     }
+    // Other drivers' event wait polls (SDL_Delay(1)): there the thread keeps its own pace.
+    eventWaitSleeps_ = driver == "x11" || driver == "wayland";
     SDL_StartTextInput();
     wakeEvent_ = SDL_RegisterEvents(1);
     if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
@@ -115,11 +122,7 @@ bool SdlWindowFrontEnd::openWindow() {
 
 void SdlWindowFrontEnd::closeWindow() {
     audio_.reset();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
 }
@@ -143,10 +146,17 @@ void SdlWindowFrontEnd::run() {
     for (;;) {
         // Sleeps until an event, a wake from the program's thread, or the next blink.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, waitMillis) != 0) {
+        bool got = false;
+        if (eventWaitSleeps_) {
+            got = SDL_WaitEventTimeout(&event, waitMillis) != 0;
+        } else {
+            got = SDL_PollEvent(&event) != 0;
+            if (!got && waitMillis != 0) SDL_Delay(OTHER_DRIVERS_POLL_MILLIS);
+        }
+        if (got) {
             do {
                 handle(event);
-                if (event.type == SDL_WINDOWEVENT) dirty = true;
+                if (event.type == SDL_WINDOWEVENT) dirty = wholeFrame_ = true;
             } while (SDL_PollEvent(&event) != 0);
         }
         bool wantShot = false;
@@ -175,7 +185,6 @@ void SdlWindowFrontEnd::run() {
             // Drawn again with blinking text shown, read back before it is presented.
             draw(true);
             const bool ok = readFrame(*shotImage);
-            SDL_RenderPresent(renderer_);
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 screenshotWanted_ = false;
@@ -187,7 +196,6 @@ void SdlWindowFrontEnd::run() {
             dirty = !blinkOn;
         } else if (dirty) {
             draw(blinkOn);
-            SDL_RenderPresent(renderer_);
             dirty = false;
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
@@ -209,41 +217,80 @@ void SdlWindowFrontEnd::run() {
 }
 
 void SdlWindowFrontEnd::draw(bool blinkOn) {
-    const RgbImage image = renderScreen(*shown_, blinkOn);
-    if (texture_ == nullptr || textureWidth_ != image.width || textureHeight_ != image.height) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     image.width, image.height);
-        textureWidth_ = image.width;
-        textureHeight_ = image.height;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    RgbImage image = renderScreen(*shown_, blinkOn);
+    const FrameRect frame = fitPictureFrame(surface->w, surface->h);
+    const bool whole = wholeFrame_ || image.width != drawn_.width ||
+                       image.height != drawn_.height || frame.x != drawnFrame_.x ||
+                       frame.y != drawnFrame_.y || frame.width != drawnFrame_.width ||
+                       frame.height != drawnFrame_.height;
+    std::vector<FrameRect> rects;
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        rects.push_back(frame);
+    } else {
+        rects = changedFrameRects(drawn_, image, frame);
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_ == nullptr || image.pixels.empty()) return;
-    SDL_UpdateTexture(texture_, nullptr, image.pixels.data(),
-                      image.width * static_cast<int>(sizeof(std::uint32_t)));
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const FrameRect frame = fitPictureFrame(width, height);
-    const SDL_Rect target{frame.x, frame.y, frame.width, frame.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int bytes = surface->format->BytesPerPixel;
+    std::uint32_t lastRgb = ~0u;
+    Uint32 lastPixel = 0;
+    for (const FrameRect& rect : rects) {
+        for (int y = rect.y; y < rect.y + rect.height; ++y) {
+            const int pictureY = pictureCoordinate(y - frame.y, frame.height, image.height);
+            const std::uint32_t* source =
+                image.pixels.data() + static_cast<std::size_t>(pictureY) * image.width;
+            auto* target =
+                static_cast<Uint8*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
+            for (int x = rect.x; x < rect.x + rect.width; ++x) {
+                const std::uint32_t rgb =
+                    source[pictureCoordinate(x - frame.x, frame.width, image.width)];
+                if (rgb != lastRgb) {
+                    lastRgb = rgb;
+                    lastPixel = SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF,
+                                           rgb & 0xFF);
+                }
+                std::memcpy(target + static_cast<std::size_t>(x) * bytes, &lastPixel, bytes);
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!rects.empty()) {
+        std::vector<SDL_Rect> update;
+        for (const FrameRect& rect : rects)
+            update.push_back({rect.x, rect.y, rect.width, rect.height});
+        SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
+    }
+    drawn_ = std::move(image);
+    drawnFrame_ = frame;
+    wholeFrame_ = false;
 }
 
 bool SdlWindowFrontEnd::readFrame(RgbImage& image) {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const FrameRect frame = fitPictureFrame(width, height);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    const FrameRect frame = fitPictureFrame(surface->w, surface->h);
     image.width = frame.width;
     image.height = frame.height;
     image.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, 0);
-    const SDL_Rect area{frame.x, frame.y, frame.width, frame.height};
-    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
-                             frame.width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
-        return false;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int bytes = surface->format->BytesPerPixel;
+    for (int y = 0; y < frame.height; ++y) {
+        const auto* source = static_cast<const Uint8*>(surface->pixels) +
+                             static_cast<std::size_t>(frame.y + y) * surface->pitch;
+        for (int x = 0; x < frame.width; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, source + static_cast<std::size_t>(frame.x + x) * bytes, bytes);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            image.pixels[static_cast<std::size_t>(y) * frame.width + x] =
+                static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+        }
     }
-    for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
 

@@ -18,11 +18,10 @@
 #include "platform/keyboard.h"
 #include "platform/render.h"
 #include "platform/screen.h"
+#include "platform/sdl/picture_frame.h"
 #include "platform/sdl/sdl_audio.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace trelvik {
@@ -106,11 +105,11 @@ class SdlWindowFrontEnd : public FrontEnd {
 
     // Window thread only.
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    std::uint32_t wakeEvent_ = 0;  // set before the thread says it started
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
+    std::uint32_t wakeEvent_ = 0;   // set before the thread says it started
+    bool eventWaitSleeps_ = false;  // the driver's event wait sleeps (it does not poll)
+    RgbImage drawn_;                // the picture in the window now
+    FrameRect drawnFrame_;          // where it is
+    bool wholeFrame_ = true;        // the next draw covers the window (shown, exposed, resized)
     std::shared_ptr<const Screen> shown_;
     bool suppressText_ = false;
     int mouseButtons_ = 0;

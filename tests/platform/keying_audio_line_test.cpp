@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -36,6 +37,18 @@ class CaptureOutput : public AudioOutput {
     int deviceBufferSamples() const override { return 0; }
 };
 
+// A simulated clock after whose every wait the sound device may play up to the moment, as its own
+// thread would while the keyer waits for an edge.
+class PlayingClock : public SimulatedClock {
+  public:
+    using SimulatedClock::SimulatedClock;
+    void waitUntilSteady(std::int64_t targetMicros) override {
+        SimulatedClock::waitUntilSteady(targetMicros);
+        if (played) played();
+    }
+    std::function<void()> played;
+};
+
 struct AudioRig {
     AudioRig(int msSpeedLpm, double toneHz) {
         station.msSpeedLpm = static_cast<std::int16_t>(msSpeedLpm);
@@ -55,13 +68,17 @@ struct AudioRig {
         pc.setKeyingLine(COM1_ADDRESS, std::make_unique<CombinedKeyingLine>(std::move(lines)));
     }
 
-    // The device plays the stream in step with the clock.
+    // The device plays the stream in step with the clock (pace 1), or faster or slower.
     void playUntilNow() {
         const std::int64_t now = clock.steadyMicros() - startMicros;
+        const auto micros = [&](std::int64_t samples) {
+            return static_cast<std::int64_t>(static_cast<double>(samples) * 1e6 /
+                                             (shape.sampleRate * pace));
+        };
         while (true) {
             const auto position = static_cast<std::int64_t>(stream.size());
-            const std::int64_t callMicros = position * 1000000 / shape.sampleRate;
-            if ((position + CHUNK) * 1000000 / shape.sampleRate > now) break;
+            const std::int64_t callMicros = micros(position);
+            if (micros(position + CHUNK) > now) break;
             stream.resize(stream.size() + CHUNK);
             audio->renderStream(stream.data() + position, CHUNK, startMicros + callMicros);
         }
@@ -77,7 +94,7 @@ struct AudioRig {
         playUntilNow();
     }
 
-    SimulatedClock clock{1'800'000'000'000'000};
+    PlayingClock clock{1'800'000'000'000'000};
     std::int64_t startMicros = clock.steadyMicros();
     QuietFrontEnd frontEnd;
     Pc pc{clock, frontEnd};
@@ -89,6 +106,7 @@ struct AudioRig {
     RecordingKeyingLine* recording = nullptr;
     AudioKeyingLine* audio = nullptr;
     std::vector<std::int16_t> stream;
+    double pace = 1.0;
 };
 
 TEST(AudioKeying, KeyedMessageDecodesBackAndEdgesSitOnTheKeyersTimes) {
@@ -148,6 +166,46 @@ TEST(AudioKeying, EdgesAreReadBehindSilenceTheStreamDidNotGive) {
             EXPECT_NEAR(found[i].centreSample, plain[i].centreSample + silence, 0.01) << i;
         }
         EXPECT_EQ(test::unsteadySamples(recording, rig.shape, found), 0);
+    }
+}
+
+// A device that gains on the clock (SDL's disk driver: 5 ms sleeps for 5.33 ms of audio) may not
+// change an element: the stream's gain is taken in word gaps and pauses alone, and no edge
+// comes after its place was played, even where words are long.
+TEST(AudioKeying, ADeviceThatGainsOnTheClockLengthensOnlyWordGapsAndPauses) {
+    for (const int lpm : {1000, 2000}) {
+        SCOPED_TRACE(lpm);
+        AudioRig rig(lpm, 1000.0);
+        rig.pace = 256.0 / 240.0;
+        rig.clock.played = [&rig] { rig.playUntilNow(); };
+        rig.keyer.startPulse();
+        rig.playUntilNow();
+        rig.keyText("EF2GH NOCALLEF2GH NOCALLEF2GH NOCALLEF2GH NOCALLEF2GH NOCALL");
+
+        const std::vector<KeyingEdge> keyed = test::transitionsOf(rig.recording->edges());
+        const std::vector<test::FoundEdge> found = test::toneEdges(rig.stream, rig.shape);
+        ASSERT_EQ(found.size(), keyed.size());
+        EXPECT_EQ(rig.audio->latency().lateEdges, 0);
+        const double perMicro = rig.shape.sampleRate / 1e6;
+        const std::int64_t dot = rig.timing.msDotMicros;
+        double worst = 0.0;
+        double gained = 0.0;
+        for (std::size_t i = 0; i + 1 < keyed.size(); ++i) {
+            const std::int64_t nominal = keyed[i + 1].micros - keyed[i].micros;
+            const double played = found[i + 1].centreSample - found[i].centreSample;
+            const double intended = static_cast<double>(nominal) * perMicro;
+            if (keyed[i].value == 0 && nominal * 10 >= 36 * dot) {
+                EXPECT_GE(played, intended - 0.01) << "gap " << i << " shortened";
+                gained += played - intended;
+            } else {
+                worst = std::max(worst, std::abs(played - intended));
+            }
+        }
+        EXPECT_LT(worst, 0.01) << "samples off an element's length";
+        // All of the stream's gain but what it has in hand (the lead) went into those gaps.
+        const double keyedSamples =
+            static_cast<double>(keyed.back().micros - keyed.front().micros) * perMicro;
+        EXPECT_GT(gained, keyedSamples * (rig.pace - 1.0) - 2.0 * 0.04 * rig.shape.sampleRate);
     }
 }
 

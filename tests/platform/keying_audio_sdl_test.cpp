@@ -116,6 +116,7 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     std::vector<std::int64_t> due;
     std::vector<double> placed;
     long rebases = 0;
+    AudioLatency latency;
     std::int64_t dotMicros = 0;
     {
         QuietFrontEnd frontEnd;
@@ -160,7 +161,7 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const AudioLatency latency = probe.audio().latency();
+        latency = probe.audio().latency();
         EXPECT_EQ(latency.lateEdges, 0) << "edges reached the line after their place was played";
         EXPECT_EQ(latency.measuredEdges, static_cast<std::int64_t>(probe.due.size()));
         due = probe.due;
@@ -222,8 +223,11 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     std::printf(
         "%zu edges, the stream from sample %.2f of the recording; worst element %.3f samples off "
         "its length, worst edge %.3f samples off its "
-        "place; %d of %d word gaps made longer; keyer rebased %ld chains\n",
-        heard.size(), start, worstLength, worstPlace, wordGapsLonger, wordGaps, rebases);
+        "place; %d of %d word gaps made longer; keyer rebased %ld chains; an edge's due time to "
+        "its sample leaving the line %lld-%lld us\n",
+        heard.size(), start, worstLength, worstPlace, wordGapsLonger, wordGaps, rebases,
+        static_cast<long long>(latency.measuredMinMicros),
+        static_cast<long long>(latency.measuredMaxMicros));
     EXPECT_EQ(off, 0) << "stretches more than a sample off their keyed length";
     EXPECT_LE(worstPlace, 1.0) << "samples between where an edge was placed and where it played";
     // The keyer's own timeline, unless it gave a chain up (a stall of many dots), is the
