@@ -168,6 +168,7 @@ Record lineRecord(const fs::path& file) {
     in >> record.firstWall >> record.firstThread >> firstProcess >> record.lastWall >>
         record.lastThread >> lastProcess;
     bool down = false;
+    std::int64_t pending = 0;
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         if (line.rfind("sleep", 0) == 0) {
@@ -179,8 +180,12 @@ Record lineRecord(const fs::path& file) {
         std::int64_t issued = 0, returned = 0, before = 0, after = 0;
         int bits = 0;
         if (!(fields >> issued >> returned >> bits >> before >> after)) continue;
+        // A write that changes nothing still holds the thread up: its stalls go to the next
+        // edge.
+        pending += before + after;
         if ((bits != 0) != down) {
-            record.edges.push_back({issued, returned + after, bits != 0, before, after});
+            record.edges.push_back({issued, returned + after, bits != 0, pending - after, after});
+            pending = 0;
         }
         down = bits != 0;
     }
@@ -228,16 +233,24 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
             environment.push_back("TRELVIK_LINE_STALLS=" + std::to_string(lpm));
             environment.push_back("TRELVIK_LINE_COMPETE=1");
         }
-        // The tests that key the port take this lock too: wait for them rather than fail.
-        const int lock = ::open((fs::temp_directory_path() / "trelvik-serial-test.lock").c_str(),
-                                O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (lock >= 0) ::flock(lock, LOCK_EX);
-        run(station,
-            {binary, "--frontend", "headless", "--com1", port(), "--script", "script.txt",
-             "--snap-dir", "snaps"},
-            environment);
-        if (lock >= 0) ::close(lock);
-        record = lineRecord(recordFile);
+        // The tests that key the port take this lock too: wait for them rather than fail. A
+        // program that holds the port without it (another trelvik, a test) is waited out too,
+        // a few times: the run then keyed nothing.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (attempt > 0) sleep(5);
+            const int lock =
+                ::open((fs::temp_directory_path() / "trelvik-serial-test.lock").c_str(),
+                       O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+            if (lock >= 0) ::flock(lock, LOCK_EX);
+            run(station,
+                {binary, "--frontend", "headless", "--com1", port(), "--script", "script.txt",
+                 "--snap-dir", "snaps"},
+                environment);
+            if (lock >= 0) ::close(lock);
+            record = lineRecord(recordFile);
+            if (record.edges.size() >= 100) break;
+            fs::remove(station / "ms-log.txt");
+        }
         logged = loggedStalls(station / "ms-log.txt");
     }
     if (ideal.size() < 100) {

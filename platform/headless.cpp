@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -27,6 +28,7 @@ constexpr int CLICK_WAIT_TURNS = 1000;
 // Polls after the script's end before a program that ignores Alt+X is ended.
 constexpr long TURNS_AFTER_END = 200000;
 constexpr double MAX_WAIT_SECONDS = 1.0e7;
+constexpr auto HOLD_SLEEP = std::chrono::milliseconds(10);
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -168,6 +170,14 @@ bool parseLine(const std::string& line, int number, ScriptStep& step, std::strin
         }
         return true;
     }
+    if (command == "hold") {
+        step.kind = ScriptStep::Kind::HOLD;
+        if (args.size() != 1 || !parseSeconds(args[0], step.micros)) {
+            problem = "hold needs a number of seconds";
+            return false;
+        }
+        return true;
+    }
     if (command == "snap") {
         step.kind = ScriptStep::Kind::SNAP;
         if (args.size() != 1) {
@@ -236,6 +246,11 @@ void HeadlessFrontEnd::idle(Pc& pc) {
         waiting_ = false;
         if (simulated != nullptr) simulated->letTimePass(false);
     }
+    if (std::chrono::steady_clock::now() < holdUntil_) {
+        // Real time, in short sleeps: the program polls on as it would.
+        std::this_thread::sleep_for(HOLD_SLEEP);
+        return;
+    }
     if (pc.mouse.clickUnsettled() && clickTurns_ < CLICK_WAIT_TURNS) {
         ++clickTurns_;
         return;
@@ -289,6 +304,10 @@ void HeadlessFrontEnd::idle(Pc& pc) {
             case ScriptStep::Kind::SNAP:
                 snap(pc.screen, step.text);
                 continue;
+            case ScriptStep::Kind::HOLD:
+                holdUntil_ =
+                    std::chrono::steady_clock::now() + std::chrono::microseconds(step.micros);
+                return;
         }
     }
     // The script has ended: the program is ended as by Alt+X. A screen where Alt+X does not

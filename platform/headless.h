@@ -9,9 +9,12 @@
 //   until HH:MM:SS          let time pass until that UT time of day (one just passed, less
 //                           than 12 hours ago, counts as reached)
 //   snap NAME               DIR/NAME.txt and DIR/NAME.png of the screen now
+//   hold SECONDS            that much real time passes while the program's clock stands
+//                           still: a signal sent meanwhile meets the run where it is
 // Each input is taken when the program next polls and finds nothing; after the last step
 // the program is ended as by Alt+X. finish() writes final.txt, final.png and keying.tsv.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,14 +28,14 @@ namespace trelvik {
 class SimulatedClock;
 
 struct ScriptStep {
-    enum class Kind { KEY, TYPE, CLICK, RCLICK, WAIT, UNTIL, SNAP };
+    enum class Kind { KEY, TYPE, CLICK, RCLICK, WAIT, UNTIL, SNAP, HOLD };
     Kind kind = Kind::KEY;
     std::string text;       // key name, typed text, snap name
     bool capsLock = false;  // lock states after a key name
     bool numLock = false;
     int row = 0;  // click
     int column = 0;
-    std::int64_t micros = 0;  // wait: duration; until: UT time of day in microseconds
+    std::int64_t micros = 0;  // wait, hold: duration; until: UT time of day in microseconds
     int line = 0;             // script line, for messages
 };
 
@@ -80,6 +83,7 @@ class HeadlessFrontEnd : public FrontEnd {
     SimulatedClock* clock_;
     bool waiting_ = false;
     std::int64_t waitUntilUtc_ = 0;
+    std::chrono::steady_clock::time_point holdUntil_{};
     bool endRequested_ = false;
 };
 

@@ -12,4 +12,22 @@ void installKeyLineSignalHandlers();
 // through the rig. It must be async-signal-safe and bounded in time. nullptr for none.
 void setSignalStopStep(void (*step)());
 
+// From now on the first of those signals still lifts the key and takes PTT off at once, holds
+// the lines up from then on, and leaves the end to the program: it sees endSignal() and ends
+// the run in order (its log lines written). A second signal, or no end within
+// ORDERLY_END_SECONDS, ends the process at once as before.
+inline constexpr unsigned ORDERLY_END_SECONDS = 2;
+void endRunsInOrderOnSignals();
+
+// The signal that asked for the end; 0 while none has.
+int endSignal();
+
+// Readable once a signal has asked for the end, for a front end that waits on descriptors;
+// -1 before endRunsInOrderOnSignals().
+int endSignalWakeFd();
+
+// After the orderly end: the process ends by the signal that asked for it, so its parent
+// sees that signal. Returns only when no signal asked.
+void endBySignalIfAsked();
+
 }  // namespace trelvik

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int REGISTRY_SIZE = 8;
 
+constinit std::atomic<bool> heldUp{false};
+
 // Open serial keying descriptors, for the signal handler. Constant-initialised lock-free
 // atomics, so reading them from a handler is safe.
 std::array<std::atomic<int>, REGISTRY_SIZE>& openLines() {
@@ -62,6 +64,7 @@ RecordingKeyingLine::RecordingKeyingLine(Clock& clock, std::int64_t originSteady
     : clock_(clock), origin_(originSteadyMicros) {}
 
 void RecordingKeyingLine::write(int value) {
+    if (heldUp.load()) value = 0;
     const KeyingEdge edge{clock_.steadyMicros() - origin_, value};
     if (sink_ != nullptr) sink_->add(edge);
     if (keep_) edges_.push_back(edge);
@@ -103,6 +106,7 @@ SerialKeyingLine::~SerialKeyingLine() {
 
 void SerialKeyingLine::write(int value) {
     if (fd_ < 0) return;  // failed: the line stays up
+    if (heldUp.load()) value = 0;
     int bits = modemBits(value);
     if (::ioctl(fd_, TIOCMSET, &bits) != 0) {
         fail(errno);
@@ -139,6 +143,11 @@ void forceAllKeyingLinesUp() {
             ::ioctl(fd, TIOCMSET, &bits);
         }
     }
+}
+
+void holdAllKeyingLinesUp() {
+    heldUp.store(true);
+    forceAllKeyingLinesUp();
 }
 
 void UnavailableKeyingLine::write(int) {}  // nothing to key: the line is up

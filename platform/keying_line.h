@@ -144,4 +144,8 @@ class SidetoneKeyingLine : public KeyingLine {
 // Forces every open keying line up; safe to call from a signal handler.
 void forceAllKeyingLinesUp();
 
+// The same, and from now on serial and recorded lines stay up whatever they are asked: the
+// program is ending by a signal and may still be inside an element. Async-signal-safe.
+void holdAllKeyingLinesUp();
+
 }  // namespace trelvik

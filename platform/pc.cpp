@@ -9,6 +9,7 @@
 #include "platform/combined_keying_line.h"
 #include "platform/headless.h"
 #include "platform/key_line_safety.h"
+#include "platform/program_exit.h"
 #include "platform/rig_hamlib.h"
 #include "platform/rig_recording.h"
 #include "platform/rig_thread.h"
@@ -78,6 +79,8 @@ AudioPlayback* Pc::audioPlayback(std::string& problem) {
 
 void Pc::service() {
     if (inElementChain_) return;
+    // The signal's handler has lifted the key; the run ends here, between two steps.
+    if (endSignal() != 0 && !endUnderWay_) throw EndOnSignal{};
     frontEnd.pump(*this);
     if (screen.version() != presentedVersion_) {
         presentedVersion_ = screen.version();

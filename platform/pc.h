@@ -62,8 +62,12 @@ class Pc {
     AudioPlaybackOpener audioPlaybackOpener = nullptr;
     AudioPlayback* audioPlayback(std::string& problem);
 
-    // Pump the front end, present the screen when due, dispatch traps.
+    // Pump the front end, present the screen when due, dispatch traps. Once a signal has asked
+    // for the end (see key_line_safety.h), throws EndOnSignal unless the end is under way.
     void service();
+    // The run's closing steps are running (its end-of-run records being written): a signal
+    // lets them finish instead of cutting them short. A new run clears it.
+    void setEndUnderWay(bool on) { endUnderWay_ = on; }
     // An input poll found nothing: let the front end feed input or time pass, then service().
     // On the real clock this waits for input up to the next whole second of the clock.
     void idle();
@@ -97,6 +101,7 @@ class Pc {
     std::unique_ptr<KeyingLine> makeKeyingLine(int portAddress);
     std::unique_ptr<KeyingLine>* lineSlot(int portAddress);
     bool inElementChain_ = false;
+    bool endUnderWay_ = false;
     std::int64_t wakeAtSteady_ = -1;  // steady micros an idle() must return by; -1 none
     std::uint64_t presentedVersion_ = ~std::uint64_t{0};
     std::unique_ptr<KeyingLine> com1_;

@@ -11,5 +11,6 @@ struct ProgramExit {
 struct EndOfRun : ProgramExit {};        // Alt+X, Q, "E", QRT: the closing steps have been done
 struct RestartProgram : ProgramExit {};  // Ctrl+R, log editor, identification rule
 struct EndAtOnce : ProgramExit {};       // the error handler's "end", without the closing steps
+struct EndOnSignal : ProgramExit {};     // SIGTERM, SIGHUP, SIGINT: the run's records, no closing
 
 }  // namespace trelvik

@@ -13,6 +13,7 @@ std::string closingLine(const std::string& timeString) {
 void endOfRun(ShellContext& shell) {
     Console& console = shell.console;
     Pc& pc = console.pc();
+    pc.setEndUnderWay(true);
     // A second Alt+X during the closing steps must not write the log line twice.
     for (int trap = TRAP_ALT_X_FIRST; trap < TRAP_ALT_X_FIRST + 4; ++trap) {
         pc.keyboard.keyTrapOff(trap);

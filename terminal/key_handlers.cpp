@@ -181,6 +181,7 @@ void OperatingTerminal::onF8() {
 
 [[noreturn]] void OperatingTerminal::restart() {
     keyer_.forceKeyUp();
+    pc_.setEndUnderWay(true);
     writeEndOfRunLog(console_, records_, station_.msLogOn, errors_, EndOfRunKind::RESTARTED);
     writeContactRecord(console_, records_, station_, propagation_, errors_);
     state_.skedInfoLine.clear();

@@ -1,6 +1,7 @@
 // trelvik: the station program. Builds the PC from the command-line options and runs the
 // program in it, starting again on every restart, until the run ends.
 
+#include <string.h>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/program_exit.h"
 #include "platform/render.h"
 #include "platform/replacement_file.h"
+#include "platform/run_time_error.h"
 #include "platform/sdl_audio_input.h"
 #include "platform/sdl_keying_audio.h"
 #include "platform/sdl_playback.h"
@@ -24,7 +26,17 @@
 namespace trelvik {
 namespace {
 
-enum class Ending { END_OF_RUN, AT_ONCE, FAILURE };
+enum class Ending { END_OF_RUN, AT_ONCE, SIGNAL, FAILURE };
+
+// An end without its closing steps still writes the run's records; nobody may be there to
+// answer a question about a failed write, so the first error is kept and told at the end.
+class KeptError : public ErrorHandler {
+  public:
+    void handleRunTimeError(int errorNumber) override {
+        if (first == 0) first = errorNumber;
+    }
+    int first = 0;
+};
 
 // What the PC's text screen last showed, as it would stay on the terminal after the program:
 // the rows up to the last one holding anything, without trailing blanks.
@@ -44,12 +56,32 @@ std::string screenText(const Screen& screen) {
     return text;
 }
 
+// The records of an end that skipped the closing steps; a failed write is the run's failure.
+void writeRecordsOfAnEnd(ProgramRun& run, Pc& pc, bool logLines, std::string& failure) {
+    pc.forceKeyUp();
+    KeptError kept;
+    run.writeEndRecords(logLines, kept);
+    if (kept.first != 0) {
+        failure = "the end-of-run records could not all be written (error " +
+                  std::to_string(kept.first) + ")";
+    }
+}
+
 Ending runUntilTheEnd(Pc& pc, std::string& failure) {
     try {
         for (;;) {
             try {
                 ProgramRun run(pc);
-                run.start();
+                try {
+                    run.start();
+                } catch (const EndAtOnce&) {
+                    // The contact's record is kept; ms-log.txt stays as the error left it.
+                    writeRecordsOfAnEnd(run, pc, false, failure);
+                    throw;
+                } catch (const EndOnSignal&) {
+                    writeRecordsOfAnEnd(run, pc, true, failure);
+                    throw;
+                }
             } catch (const RestartProgram&) {
                 closeRun(pc);
             }
@@ -60,6 +92,9 @@ Ending runUntilTheEnd(Pc& pc, std::string& failure) {
     } catch (const EndAtOnce&) {
         closeRun(pc);
         return Ending::AT_ONCE;
+    } catch (const EndOnSignal&) {
+        closeRun(pc);
+        return Ending::SIGNAL;
     } catch (const std::exception& error) {
         closeRun(pc);
         failure = error.what();
@@ -128,6 +163,8 @@ int trelvikMain(int argc, char** argv) {
         return 2;
     }
     std::string failure;
+    // From here a signal ends the run in order: key up at once, then the records, then the end.
+    endRunsInOrderOnSignals();
     Ending ending = runUntilTheEnd(pc, failure);
     pc.forceKeyUp();
     try {
@@ -146,7 +183,12 @@ int trelvikMain(int argc, char** argv) {
             return 0;
         case Ending::AT_ONCE:
             std::cout << screenText(pc.screen) << std::flush;
+            if (!failure.empty()) std::cerr << "trelvik: " << failure << "\n";
             return 1;
+        case Ending::SIGNAL:
+            std::cerr << "trelvik: ended by " << ::strsignal(endSignal()) << "\n";
+            if (!failure.empty()) std::cerr << "trelvik: " << failure << "\n";
+            return 128 + endSignal();
         case Ending::FAILURE:
             std::cerr << "trelvik: " << failure << "\n";
             return 2;
@@ -158,5 +200,8 @@ int trelvikMain(int argc, char** argv) {
 }  // namespace trelvik
 
 int main(int argc, char** argv) {
-    return trelvik::trelvikMain(argc, argv);
+    const int status = trelvik::trelvikMain(argc, argv);
+    // Everything is closed; the parent learns of the signal as if it had ended the process.
+    trelvik::endBySignalIfAsked();
+    return status;
 }

@@ -15,6 +15,7 @@ namespace trelvik {
 
 ProgramRun::ProgramRun(Pc& pc)
     : pc_(pc), console_(pc), errors_(console_), shell_{console_, run_, errors_, hooks_} {
+    pc_.setEndUnderWay(false);
     fillHooks();
 }
 
@@ -29,10 +30,7 @@ void ProgramRun::fillHooks() {
         terminal_.state.phase = PHASE_OUTSIDE;
         terminal_.machineClass = run.machineClass;
     };
-    hooks_.writeEndOfRunLog = [this] {
-        writeEndOfRunLog(console_, terminal_, run_.station.msLogOn, errors_, EndOfRunKind::ABORTED);
-        writeContactRecord(console_, terminal_, run_.station, propagation_, errors_);
-    };
+    hooks_.writeEndOfRunLog = [this] { writeEndRecords(true, errors_); };
     hooks_.graphics.drawTitleScreen = [this] { drawTitleScreen(console_); };
     hooks_.graphics.drawMainMenu = [this] { drawMainMenu(console_, graphics_); };
     hooks_.graphics.playStartAnimation = [this] { playStartAnimation(console_, graphics_); };
@@ -40,6 +38,14 @@ void ProgramRun::fillHooks() {
     hooks_.menu.skedEditor = [this] { runSkedEditorFromMenu(); };
     hooks_.menu.calculator = [this] { runCalculatorArea(); };
     hooks_.menu.peakList = [this] { runPeakCalculatorArea(); };
+}
+
+void ProgramRun::writeEndRecords(bool logLines, ErrorHandler& errors) {
+    pc_.setEndUnderWay(true);
+    if (logLines) {
+        writeEndOfRunLog(console_, terminal_, run_.station.msLogOn, errors, EndOfRunKind::ABORTED);
+    }
+    writeContactRecord(console_, terminal_, run_.station, propagation_, errors);
 }
 
 void ProgramRun::runTerminalArea() {

@@ -25,6 +25,10 @@ class ProgramRun {
     // The start-up and the main menu; leaves only by an exception (end, restart, end at once).
     [[noreturn]] void start();
 
+    // What the normal end writes: the end-of-run lines of ms-log.txt when logLines, and the
+    // contact's ADIF record. Write errors go to errors.
+    void writeEndRecords(bool logLines, ErrorHandler& errors);
+
   private:
     void fillHooks();
     void runTerminalArea();

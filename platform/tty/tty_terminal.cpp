@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/key_line_safety.h"
 #include "platform/pc.h"
 #include "platform/tty/terminal_key_map.h"
 #include "platform/tty_front_end.h"
@@ -261,8 +262,9 @@ void TtyFrontEnd::waitForInput(std::int64_t timeoutMicros) {
                               .count();
         timeoutMicros = std::clamp<std::int64_t>(left, 0, timeoutMicros);
     }
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    ::poll(&input, 1, static_cast<int>((timeoutMicros + 999) / 1000));
+    // A signal asking for the end wakes it too, whichever thread took the signal.
+    pollfd inputs[2] = {{STDIN_FILENO, POLLIN, 0}, {endSignalWakeFd(), POLLIN, 0}};
+    ::poll(inputs, 2, static_cast<int>((timeoutMicros + 999) / 1000));
 }
 
 void TtyFrontEnd::takeMouse(Pc& pc) {

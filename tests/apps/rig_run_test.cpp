@@ -16,6 +16,7 @@
 
 #include "tests/support/adif_reader.h"
 #include "tests/support/rigctld.h"
+#include "tests/support/station_run.h"
 
 namespace {
 
@@ -46,16 +47,7 @@ class RigRun : public ::testing::Test {
         root = fs::temp_directory_path() / ("trelvik-rig-" + std::to_string(seed()));
         station = root / "station";
         snaps = root / "snaps";
-        fs::create_directories(station);
-        for (const auto& entry : fs::directory_iterator(fs::path(TRELVIK_SOURCE_DIR) / "data")) {
-            if (entry.is_regular_file())
-                fs::copy_file(entry.path(), station / entry.path().filename());
-        }
-        std::string setup = readText(fs::path(TRELVIK_SOURCE_DIR) / "data/default/SETUP.PAR");
-        const std::size_t call = setup.find("\r\nNOCALL\r\n");
-        ASSERT_NE(call, std::string::npos);
-        setup.replace(call + 2, 6, "AB1CD");
-        std::ofstream(station / "SETUP.PAR", std::ios::binary) << setup;
+        ASSERT_TRUE(trelvik::test::makeStationWithCall(station, "AB1CD"));
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -71,20 +63,8 @@ class RigRun : public ::testing::Test {
 
     // A program of the build in the station folder, its output in out.txt.
     int runProgram(const std::string& program, std::vector<std::string> args) {
-        args.insert(args.begin(), std::string(TRELVIK_BINARY_DIR) + "/" + program);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(station.c_str()) != 0) _exit(120);
-            const int fd = open((root / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0) _exit(121);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(122);
-        }
+        args.insert(args.begin(), program);
+        const pid_t pid = trelvik::test::startInStation(station, root / "out.txt", args);
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -21,11 +21,12 @@ TEST(ParseScript, EveryCommandWithCommentsAndBlankLines) {
         "wait 30\n"
         "wait 0.25\n"
         "until 12:07:35\n"
-        "snap menu\n";
+        "snap menu\n"
+        "hold 2.5\n";
     std::vector<ScriptStep> steps;
     std::string error;
     ASSERT_TRUE(parseScript(script, steps, error)) << error;
-    ASSERT_EQ(steps.size(), 10u);
+    ASSERT_EQ(steps.size(), 11u);
     EXPECT_EQ(steps[0].kind, ScriptStep::Kind::KEY);
     EXPECT_EQ(steps[0].text, "F1");
     EXPECT_EQ(steps[0].line, 3);
@@ -45,6 +46,8 @@ TEST(ParseScript, EveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(steps[8].micros, (12 * 3600 + 7 * 60 + 35) * 1000000LL);
     EXPECT_EQ(steps[9].kind, ScriptStep::Kind::SNAP);
     EXPECT_EQ(steps[9].text, "menu");
+    EXPECT_EQ(steps[10].kind, ScriptStep::Kind::HOLD);
+    EXPECT_EQ(steps[10].micros, 2500000);
 }
 
 TEST(ParseScript, ErrorsNameTheLine) {
@@ -68,6 +71,7 @@ TEST(ParseScript, ErrorsNameTheLine) {
         {"until 1:2:3\n", "script line 1: until needs a UT time HH:MM:SS"},
         {"snap ../x\n", "script line 1: snap name \"../x\" must be a plain file name"},
         {"snap\n", "script line 1: snap needs one name"},
+        {"hold\n", "script line 1: hold needs a number of seconds"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptStep> steps;
