@@ -19,6 +19,10 @@ class SquareWaveVoice {
     void render(std::int16_t* samples, int count);
 
     int sampleRate() const { return sampleRate_; }
+    // Nothing sounds and nothing is waiting to.
+    bool silent() const { return frequencyHz_ == 0.0 && changes_.empty(); }
+    // The samples stop (the device closes): the next change starts a new timeline.
+    void stopTimeline() { anchored_ = false; }
     std::int64_t samplesMade() const { return sampleIndex_; }
 
   private:

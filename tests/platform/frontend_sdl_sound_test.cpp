@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/square_wave_voice.h"
 #include "platform/speaker.h"
@@ -129,6 +130,43 @@ TEST(SdlSound, ATuneThroughTheDiskDriverHasItsNotesFrequenciesAndPauses) {
                 samplesFor(4 * tick), 1);
     EXPECT_NEAR(tones[2].frequencyHz, 880.0, 4.0);
     EXPECT_NEAR(tones[2].lengthSamples, samplesFor(1.82 * tick), 1);
+}
+
+// A device is closed after a silence (its thread would wake for every buffer of it); the next
+// sound opens it again and is heard whole.
+TEST(SdlSound, ADeviceClosedAfterASilenceOpensAgainForTheNextSound) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("trelvik-disk-audio-reopen-" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    auto waitFor = [](auto condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline && !condition()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    {
+        SdlAudio audio(std::chrono::milliseconds(50));
+        ASSERT_TRUE(audio.opened()) << audio.problem();
+        audio.schedule(0, 440.0);
+        audio.schedule(100000, 0.0);
+        ASSERT_TRUE(waitFor([&] { return audio.device() == 0; })) << "closed after the tone";
+        // The disk driver starts its file again when the device opens.
+        audio.schedule(1000000, 880.0);
+        audio.schedule(1250000, 0.0);
+        ASSERT_NE(audio.device(), 0u);
+        ASSERT_TRUE(waitFor([&] { return audio.device() == 0; })) << "closed again after it";
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    const auto samples = readSamples(file);
+    std::filesystem::remove(file);
+    const auto tones = heardTones(samples, RATE);
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_NEAR(tones[0].frequencyHz, 880.0, 4.0);
+    EXPECT_NEAR(tones[0].lengthSamples, samplesFor(250000), 1);
+    EXPECT_LT(tones[0].startSample, 4 * SdlAudio::BUFFER_SAMPLES)
+        << "at once on a new timeline, not where the old one would put it";
 }
 
 }  // namespace
