@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -227,7 +228,7 @@ TEST_F(RunEndings, TheTerminalGoneInAContactKeepsItsRecords) {
                          stepped("5.00", "\r") && stepped("0.25", "\x1bOB\x1bOB\r") &&
                          stepped("DO I START", "y") && stepped("SELECT F1", "\x1bOP") &&
                          stepped("CALL:?", "EF2GH\r") && stepped("EF2GH AB1CD", "\x1bOQ") &&
-                         stepped("REPORT:?", "26") && stepped("XMIT PERIOD", "");
+                         stepped("REPORT:?", "26") && stepped("XMIT", "");
     const std::string drawn = terminal.drawn();
     ::close(master);
     int status = 0;
@@ -254,7 +255,11 @@ TEST_F(RunEndings, TheTerminalGoneInAContactKeepsItsRecords) {
     ASSERT_TRUE(adif.ok) << adif.problem;
     ASSERT_EQ(adif.records.size(), 1u);
     EXPECT_EQ(adif.records[0].at("CALL"), "EF2GH");
-    EXPECT_EQ(adif.records[0].at("COMMENT"), "MS CW 1000 LPM, 1 own periods");
+    // The label's cells that did not change are not drawn again, so the first XMIT seen may
+    // be that of a later own period.
+    const std::string comment = adif.records[0].at("COMMENT");
+    EXPECT_EQ(comment.rfind("MS CW 1000 LPM, ", 0), 0u) << comment;
+    EXPECT_GE(std::atoi(comment.c_str() + 16), 1) << comment;
 }
 
 // A second signal while the first one's end is still to come ends the process at once.
