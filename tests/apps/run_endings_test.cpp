@@ -249,7 +249,7 @@ TEST_F(RunEndings, TheTerminalGoneInAContactKeepsItsRecords) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status << "\n"
                                                                    << readText(root / "err.txt");
     const std::string log = readText(station / "ms-log.txt");
-    EXPECT_NE(log.find(" p1  T EF2GH AB1CD "), std::string::npos) << log;
+    EXPECT_NE(log.find(" p1  T EF2GH AB1CD"), std::string::npos) << log;
     EXPECT_NE(log.find("PROGRAM ABORTED   @"), std::string::npos) << log;
     const trelvik::test::AdifFile adif = trelvik::test::readAdif(readText(station / "trelvik.adi"));
     ASSERT_TRUE(adif.ok) << adif.problem;
