@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/audio_keying_line.h"
 #include "platform/clock.h"
 #include "platform/key_line_safety.h"
 #include "platform/keying_line.h"
@@ -30,15 +31,21 @@ pid_t startStuckChild(int& reportRead) {
         endRunsInOrderOnSignals();
         SimulatedClock clock(0);
         RecordingKeyingLine line(clock);
+        AudioKeyingLine tone(clock, ToneShape{});
         line.write(3);
+        tone.write(3);
         const char ready = 'k';
         if (::write(report[1], &ready, 1) != 1) ::_exit(2);
         pollfd wake{endSignalWakeFd(), POLLIN, 0};
         while (::poll(&wake, 1, -1) != 1) {
         }
-        line.write(3);  // a keyer still inside its element
-        const std::string said =
-            std::to_string(endSignal()) + " " + std::to_string(line.lastValue()) + "\n";
+        // A keyer still inside its element keys both again.
+        line.write(0);
+        line.write(3);
+        tone.write(0);
+        tone.write(3);
+        const std::string said = std::to_string(endSignal()) + " " +
+                                 std::to_string(line.lastValue() + tone.lastValue()) + "\n";
         if (::write(report[1], said.data(), said.size()) < 0) ::_exit(2);
         for (;;) ::pause();
     }
