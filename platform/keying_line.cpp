@@ -150,6 +150,10 @@ void holdAllKeyingLinesUp() {
     forceAllKeyingLinesUp();
 }
 
+bool keyingLinesHeldUp() {
+    return heldUp.load();
+}
+
 void UnavailableKeyingLine::write(int) {}  // nothing to key: the line is up
 
 void SidetoneKeyingLine::write(int value) {

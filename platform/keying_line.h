@@ -147,5 +147,6 @@ void forceAllKeyingLinesUp();
 // The same, and from now on serial and recorded lines stay up whatever they are asked: the
 // program is ending by a signal and may still be inside an element. Async-signal-safe.
 void holdAllKeyingLinesUp();
+bool keyingLinesHeldUp();
 
 }  // namespace trelvik
