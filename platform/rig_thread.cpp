@@ -88,6 +88,7 @@ ThreadedRig::~ThreadedRig() {
 }
 
 void ThreadedRig::setPtt(bool on) {
+    if (endSignal() != 0) on = false;  // ending by a signal: the transmitter stays off
     std::unique_lock<std::mutex> lock(mutex_);
     wanted_ = on;
     if (!pttThroughRig_) return;

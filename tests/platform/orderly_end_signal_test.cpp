@@ -10,18 +10,30 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/audio_keying_line.h"
 #include "platform/clock.h"
 #include "platform/key_line_safety.h"
 #include "platform/keying_line.h"
+#include "platform/rig_thread.h"
 
 namespace trelvik {
 namespace {
 
+// A rig that takes every command.
+class WillingRig : public RigLink {
+  public:
+    std::string open() override { return {}; }
+    std::string setPtt(bool) override { return {}; }
+    std::string read(RigReading&) override { return {}; }
+    void close() override {}
+};
+
 // A child that asks for the orderly end, keys a line down and, once the signal has come, keys
-// it again and reports what the line and endSignal() say; then it never ends by itself.
+// it (and asks for PTT) again and reports what the lines, PTT and endSignal() say; then it never
+// ends by itself.
 pid_t startStuckChild(int& reportRead) {
     int report[2];
     if (::pipe(report) != 0) return -1;
@@ -32,6 +44,7 @@ pid_t startStuckChild(int& reportRead) {
         SimulatedClock clock(0);
         RecordingKeyingLine line(clock);
         AudioKeyingLine tone(clock, ToneShape{});
+        ThreadedRig rig(std::make_unique<WillingRig>(), true);
         line.write(3);
         tone.write(3);
         const char ready = 'k';
@@ -44,8 +57,10 @@ pid_t startStuckChild(int& reportRead) {
         line.write(3);
         tone.write(0);
         tone.write(3);
-        const std::string said = std::to_string(endSignal()) + " " +
-                                 std::to_string(line.lastValue() + tone.lastValue()) + "\n";
+        rig.setPtt(true);  // a period starting before the run's next step
+        const std::string said =
+            std::to_string(endSignal()) + " " +
+            std::to_string(line.lastValue() + tone.lastValue() + (rig.pttAsked() ? 1 : 0)) + "\n";
         if (::write(report[1], said.data(), said.size()) < 0) ::_exit(2);
         for (;;) ::pause();
     }
@@ -70,7 +85,7 @@ TEST(OrderlyEndSignal, TheKeyIsHeldUpAndAnEndThatNeverComesEndsByTheSignal) {
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(readSome(report), std::to_string(SIGTERM) + " 0\n")
-        << "the signal is told and the line stays up";
+        << "the signal is told, the lines stay up and PTT off";
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     const auto took = std::chrono::steady_clock::now() - sent;
