@@ -18,7 +18,6 @@ namespace trelvik {
 
 namespace {
 
-constexpr auto MIN_FRAME_INTERVAL = std::chrono::microseconds(1000000 / 60);
 constexpr auto BLINK_INTERVAL = std::chrono::milliseconds(270);
 constexpr Uint32 OTHER_DRIVERS_POLL_MILLIS = 4;
 constexpr int TEXT_MOUSE_PLANE_HEIGHT = 200;  // the driver's 8x8 cells in text mode
@@ -375,6 +374,12 @@ void SdlWindowFrontEnd::pushMouse(int windowX, int windowY, bool press) {
 // --- program thread ------------------------------------------------------------------------
 
 void SdlWindowFrontEnd::waitForInput(std::int64_t timeoutMicros) {
+    // A frame held back by the pacing is copied when due, if it shows anything new.
+    if (pacing_.holding() && copied_ && heldScreen_ != nullptr &&
+        copied_->looksLike(*heldScreen_)) {
+        pacing_.letGo();
+    }
+    timeoutMicros = pacing_.waitMicros(timeoutMicros, std::chrono::steady_clock::now());
     std::unique_lock<std::mutex> lock(mutex_);
     inputCame_.wait_for(lock, std::chrono::microseconds(timeoutMicros),
                         [this] { return stopping_ || !input_.empty(); });
@@ -412,15 +417,14 @@ void SdlWindowFrontEnd::present(const Screen& screen) {
 
 void SdlWindowFrontEnd::takeSnapshot(const Screen& screen, bool force) {
     if (copiedAny_ && screen.version() == copiedVersion_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!force && copiedAny_ && now - lastCopy_ < MIN_FRAME_INTERVAL) return;
+    heldScreen_ = &screen;
+    if (!pacing_.drawNow(std::chrono::steady_clock::now(), force)) return;
     copiedVersion_ = screen.version();
     // A redraw of what is shown already (the same text again, a bar at the same height) is
     // not drawn again.
     if (copied_ && copied_->looksLike(screen)) return;
     copied_ = std::make_shared<const Screen>(screen);
     copiedAny_ = true;
-    lastCopy_ = now;
     const std::lock_guard<std::mutex> lock(mutex_);
     pending_ = copied_;
     wakeWindowThread();

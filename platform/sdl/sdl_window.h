@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/draw_pacing.h"
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "platform/render.h"
@@ -83,7 +84,8 @@ class SdlWindowFrontEnd : public FrontEnd {
     // Program thread only.
     std::uint64_t copiedVersion_ = 0;
     bool copiedAny_ = false;
-    std::chrono::steady_clock::time_point lastCopy_{};
+    DrawPacing pacing_;
+    const Screen* heldScreen_ = nullptr;    // the screen of a frame held back by the pacing
     std::shared_ptr<const Screen> copied_;  // the last one handed to the window thread
     int heldButtons_ = 0;
     bool finished_ = false;

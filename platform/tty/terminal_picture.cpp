@@ -138,6 +138,21 @@ TerminalPicture terminalPicture(const Screen& screen) {
     return picture;
 }
 
+bool TerminalPictureCache::isOf(const Screen& screen) const {
+    if (!valid_ || screen.mode() != mode_ || screen.pixels() != pixels_) return false;
+    for (int i = 0; i < 16; ++i) {
+        if (screen.paletteEntry(i) != palette_[i]) return false;
+    }
+    for (int row = 0; row < Screen::ROWS; ++row) {
+        for (int column = 0; column < Screen::COLUMNS; ++column) {
+            if (screen.cell(row + 1, column + 1) != cells_[row * Screen::COLUMNS + column]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 const std::vector<int>& TerminalPictureCache::update(const Screen& screen) {
     changed_.clear();
     std::array<int, 16> palette{};

@@ -33,6 +33,9 @@ class TerminalPictureCache {
     // cell changed.
     const std::vector<int>& update(const Screen& screen);
     const TerminalPicture& picture() const { return picture_; }
+    // Whether the last update() was of a screen that looks like this one (update() would
+    // change nothing).
+    bool isOf(const Screen& screen) const;
 
   private:
     TerminalPicture picture_{};

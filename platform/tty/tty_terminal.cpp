@@ -21,7 +21,6 @@ namespace trelvik {
 
 namespace {
 
-constexpr auto MIN_DRAW_INTERVAL = std::chrono::microseconds(1000000 / 60);
 constexpr int ESCAPE_DELAY_MILLIS = 25;
 
 // PC colour order (blue, green, cyan, red...) to the terminal's (red, green, yellow, blue...).
@@ -167,9 +166,9 @@ void TtyFrontEnd::drawTooSmall(int lines, int columns) {
 void TtyFrontEnd::draw(const Screen& screen, bool force) {
     if (!active_ || suspended_) return;
     const bool changed = !drawnAny_ || screen.version() != drawnVersion_;
-    const auto now = std::chrono::steady_clock::now();
-    const bool due = changed && (!drawnAny_ || now - lastDraw_ >= MIN_DRAW_INTERVAL);
-    if (!force && !redrawAll_ && !due) return;
+    if (!changed && !force && !redrawAll_) return;
+    heldScreen_ = &screen;
+    if (!pacing_.drawNow(std::chrono::steady_clock::now(), force || redrawAll_)) return;
     int lines = 0;
     int columns = 0;
     getmaxyx(stdscr, lines, columns);
@@ -190,7 +189,6 @@ void TtyFrontEnd::draw(const Screen& screen, bool force) {
     }
     drawnVersion_ = screen.version();
     drawnAny_ = true;
-    lastDraw_ = now;
     // Only the cells that changed go to the terminal, unless it was cleared.
     const std::vector<int>& changedCells = picture_.update(screen);
     const TerminalPicture& picture = picture_.picture();
@@ -217,6 +215,9 @@ void TtyFrontEnd::draw(const Screen& screen, bool force) {
         for (int index : changedCells) put(index);
     }
     attrset(A_NORMAL);
+    drawnCursorVisible_ = screen.cursorVisible();
+    drawnCursorRow_ = screen.cursorRow();
+    drawnCursorColumn_ = screen.cursorColumn();
     if (screen.cursorVisible()) {
         curs_set(1);
         move(screen.cursorRow() - 1, screen.cursorColumn() - 1);
@@ -254,8 +255,15 @@ void TtyFrontEnd::pump(Pc& pc) {
 }
 
 void TtyFrontEnd::waitForInput(std::int64_t timeoutMicros) {
-    // Keys and mouse reports arrive on standard input; a resize interrupts the wait. A held Esc
-    // goes alone at the end of its window, not a whole wait later.
+    // Keys and mouse reports arrive on standard input; a resize interrupts the wait. A change
+    // held back by the pacing is drawn when due; a held Esc goes alone at the end of its window.
+    if (pacing_.holding() && heldScreen_ != nullptr && picture_.isOf(*heldScreen_) &&
+        heldScreen_->cursorVisible() == drawnCursorVisible_ &&
+        (!drawnCursorVisible_ || (heldScreen_->cursorRow() == drawnCursorRow_ &&
+                                  heldScreen_->cursorColumn() == drawnCursorColumn_))) {
+        pacing_.letGo();
+    }
+    timeoutMicros = pacing_.waitMicros(timeoutMicros, std::chrono::steady_clock::now());
     if (input_.holdingEscape()) {
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
                               input_.escapeReleaseAt() - std::chrono::steady_clock::now())

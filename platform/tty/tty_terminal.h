@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw_pacing.h"
 #include "platform/front_end.h"
 #include "platform/tty/terminal_key_map.h"
 #include "platform/tty/terminal_picture.h"
@@ -57,7 +58,11 @@ class TtyFrontEnd : public FrontEnd {
     bool drawnAny_ = false;
     bool tooSmall_ = false;
     bool redrawAll_ = true;
-    std::chrono::steady_clock::time_point lastDraw_{};
+    DrawPacing pacing_;
+    const Screen* heldScreen_ = nullptr;  // the screen of a change held back by the pacing
+    bool drawnCursorVisible_ = false;
+    int drawnCursorRow_ = 0;
+    int drawnCursorColumn_ = 0;
     TerminalPictureCache picture_;  // what the terminal shows, cell by cell
     std::vector<int> pairs_;        // 16 x 16, 0 until made
     int heldButtons_ = 0;

@@ -199,7 +199,9 @@ TEST(TerminalPicture, CacheMakesAgainOnlyWhatChanged) {
         << "the first update makes every cell";
     for (const Step& step : steps) {
         step.change(screen);
+        EXPECT_EQ(cache.isOf(screen), step.nothingChanges) << step.what;
         const std::vector<int> changed = cache.update(screen);
+        EXPECT_TRUE(cache.isOf(screen)) << step.what;
         const TerminalPicture whole = terminalPicture(screen);
         std::vector<int> expected;
         for (int index = 0; index < Screen::ROWS * Screen::COLUMNS; ++index) {
