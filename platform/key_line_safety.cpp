@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "platform/keying_line.h"
 
@@ -51,6 +52,8 @@ void endTookTooLong(int) {
 }
 
 void keyUpAndAskForTheEnd(int signalNumber) {
+    // The program goes on after this handler: what it was doing must find errno as it was.
+    const int savedErrno = errno;
     holdAllKeyingLinesUp();
     if (void (*step)() = signalStopStep.load(); step != nullptr) step();
     int none = 0;
@@ -65,6 +68,7 @@ void keyUpAndAskForTheEnd(int signalNumber) {
     alarmAction.sa_flags = SA_NODEFER;
     sigaction(SIGALRM, &alarmAction, nullptr);
     alarm(ORDERLY_END_SECONDS);
+    errno = savedErrno;
 }
 
 }  // namespace
