@@ -181,7 +181,7 @@ void SdlWindowFrontEnd::run() {
             if (blinking) dirty = true;
         }
         if (wantShot) {
-            // Drawn again with blinking text shown, read back before it is presented.
+            // Drawn again with blinking text shown and read back from the window.
             draw(true);
             const bool ok = readFrame(*shotImage);
             {
