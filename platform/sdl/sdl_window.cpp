@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <iostream>
 
 #include "platform/clock.h"
+#include "platform/key_line_safety.h"
 #include "platform/pc.h"
 #include "platform/sdl/frame_changes.h"
 #include "platform/sdl/picture_frame.h"
@@ -62,6 +66,28 @@ void SdlWindowFrontEnd::stop() {
     }
     inputCame_.notify_all();
     if (thread_.joinable()) thread_.join();
+    if (endWatch_.joinable()) {
+        const char byte = 0;
+        while (::write(endWatchStop_[1], &byte, 1) < 0 && errno == EINTR) {
+        }
+        endWatch_.join();
+    }
+    for (int& fd : endWatchStop_) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+void SdlWindowFrontEnd::watchEndSignal(int wakeFd) {
+    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {endWatchStop_[0], POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if ((fds[0].revents & POLLIN) == 0) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        endAsked_ = true;
+    }
+    inputCame_.notify_all();
 }
 
 // --- window thread -------------------------------------------------------------------------
@@ -380,9 +406,13 @@ void SdlWindowFrontEnd::waitForInput(std::int64_t timeoutMicros) {
         pacing_.letGo();
     }
     timeoutMicros = pacing_.waitMicros(timeoutMicros, std::chrono::steady_clock::now());
+    if (const int wakeFd = endSignalWakeFd();
+        wakeFd >= 0 && !endWatch_.joinable() && ::pipe2(endWatchStop_, O_CLOEXEC) == 0) {
+        endWatch_ = std::thread([this, wakeFd] { watchEndSignal(wakeFd); });
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     inputCame_.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-                        [this] { return stopping_ || !input_.empty(); });
+                        [this] { return stopping_ || endAsked_ || !input_.empty(); });
 }
 
 void SdlWindowFrontEnd::pump(Pc& pc) {

@@ -97,6 +97,7 @@ class SdlWindowFrontEnd : public FrontEnd {
     std::shared_ptr<const Screen> pending_;
     std::vector<WindowInput> input_;
     bool stopping_ = false;
+    bool endAsked_ = false;  // a signal asked the run to end: the wait for input ends too
     bool started_ = false;
     bool windowRunning_ = false;  // SDL is up on the window thread: it may be woken
     bool screenshotWanted_ = false;
@@ -117,6 +118,11 @@ class SdlWindowFrontEnd : public FrontEnd {
     int mouseButtons_ = 0;
 
     std::thread thread_;
+    // Waits for the ending signal's wake-up, which the program thread's condition variable
+    // cannot see; started with the first wait for input, stopped through its own pipe.
+    void watchEndSignal(int wakeFd);
+    std::thread endWatch_;
+    int endWatchStop_[2] = {-1, -1};
 };
 
 }  // namespace trelvik

@@ -3,12 +3,16 @@
 #if __has_include(<SDL.h>)
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/key_line_safety.h"
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
@@ -172,6 +176,43 @@ TEST_F(SdlWindow, MouseMapsToTheModesPlaneAndAQuickClickIsSeenOnce) {
         frontEnd->pump(*pc);
         EXPECT_EQ(pc->mouse.read().buttons, 2) << poll;
     }
+}
+
+TEST(SdlWindowEnd, AnEndingSignalEndsTheWaitForInputAtOnce) {
+    // In a child, as the program's orderly end changes its signal handling: a SIGTERM during a
+    // long wait for input ends the wait well within the end's two seconds of grace (else the
+    // grace ends the child by the signal before it can say so).
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        endRunsInOrderOnSignals();
+        SimulatedClock clock(0);
+        SdlWindowFrontEnd frontEnd(clock);
+        if (!frontEnd.error().empty()) ::_exit(3);
+        frontEnd.waitForInput(1000);  // the wake-up is watched from the first wait on
+        std::thread signaller([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::kill(::getpid(), SIGTERM);
+        });
+        frontEnd.waitForInput(60'000'000);
+        const char said = endSignal() == SIGTERM ? 'y' : 'n';
+        if (::write(report[1], &said, 1) != 1) ::_exit(2);
+        signaller.join();
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    char said = 0;
+    const ssize_t got = ::read(report[0], &said, 1);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(got, 1) << "the wait went on until the grace ended the child";
+    EXPECT_EQ(said, 'y');
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
