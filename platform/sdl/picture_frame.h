@@ -9,6 +9,7 @@ struct FrameRect {
     int y = 0;
     int width = 0;
     int height = 0;
+    bool operator==(const FrameRect&) const = default;
 };
 
 // The 4:3 frame (640x480 times a whole factor, or smaller than that when the window is) in a

@@ -247,9 +247,7 @@ void SdlWindowFrontEnd::draw(bool blinkOn) {
     RgbImage image = renderScreen(*shown_, blinkOn);
     const FrameRect frame = fitPictureFrame(surface->w, surface->h);
     const bool whole = wholeFrame_ || image.width != drawn_.width ||
-                       image.height != drawn_.height || frame.x != drawnFrame_.x ||
-                       frame.y != drawnFrame_.y || frame.width != drawnFrame_.width ||
-                       frame.height != drawnFrame_.height;
+                       image.height != drawn_.height || frame != drawnFrame_;
     std::vector<FrameRect> rects;
     if (whole) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -446,7 +444,7 @@ void SdlWindowFrontEnd::present(const Screen& screen) {
 }
 
 void SdlWindowFrontEnd::takeSnapshot(const Screen& screen, bool force) {
-    if (copiedAny_ && screen.version() == copiedVersion_) return;
+    if (copied_ && screen.version() == copiedVersion_) return;
     heldScreen_ = &screen;
     if (!pacing_.drawNow(std::chrono::steady_clock::now(), force)) return;
     copiedVersion_ = screen.version();
@@ -454,7 +452,6 @@ void SdlWindowFrontEnd::takeSnapshot(const Screen& screen, bool force) {
     // not drawn again.
     if (copied_ && copied_->looksLike(screen)) return;
     copied_ = std::make_shared<const Screen>(screen);
-    copiedAny_ = true;
     const std::lock_guard<std::mutex> lock(mutex_);
     pending_ = copied_;
     wakeWindowThread();

@@ -75,6 +75,9 @@ class SdlWindowFrontEnd : public FrontEnd {
     bool readFrame(RgbImage& image);
     void takeSnapshot(const Screen& screen, bool force);
     void wakeWindowThread();
+    // The ending signal's wake-up, which the program thread's condition variable cannot see,
+    // ends its wait for input.
+    void watchEndSignal(int wakeFd);
     void stop();
 
     Clock& clock_;
@@ -83,7 +86,6 @@ class SdlWindowFrontEnd : public FrontEnd {
 
     // Program thread only.
     std::uint64_t copiedVersion_ = 0;
-    bool copiedAny_ = false;
     DrawPacing pacing_;
     const Screen* heldScreen_ = nullptr;    // the screen of a frame held back by the pacing
     std::shared_ptr<const Screen> copied_;  // the last one handed to the window thread
@@ -118,9 +120,8 @@ class SdlWindowFrontEnd : public FrontEnd {
     int mouseButtons_ = 0;
 
     std::thread thread_;
-    // Waits for the ending signal's wake-up, which the program thread's condition variable
-    // cannot see; started with the first wait for input, stopped through its own pipe.
-    void watchEndSignal(int wakeFd);
+    // Waits for the ending signal's wake-up (see watchEndSignal); started with the first wait
+    // for input, stopped through its own pipe.
     std::thread endWatch_;
     int endWatchStop_[2] = {-1, -1};
 };

@@ -138,47 +138,30 @@ TerminalPicture terminalPicture(const Screen& screen) {
     return picture;
 }
 
-bool TerminalPictureCache::isOf(const Screen& screen) const {
-    if (!valid_ || screen.mode() != mode_ || screen.pixels() != pixels_) return false;
-    for (int i = 0; i < 16; ++i) {
-        if (screen.paletteEntry(i) != palette_[i]) return false;
-    }
-    for (int row = 0; row < Screen::ROWS; ++row) {
-        for (int column = 0; column < Screen::COLUMNS; ++column) {
-            if (screen.cell(row + 1, column + 1) != cells_[row * Screen::COLUMNS + column]) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 const std::vector<int>& TerminalPictureCache::update(const Screen& screen) {
     changed_.clear();
-    std::array<int, 16> palette{};
-    for (int i = 0; i < 16; ++i) palette[i] = screen.paletteEntry(i);
-    const bool all = !valid_ || screen.mode() != mode_ || palette != palette_;
+    bool all = !valid_ || screen.mode() != last_.mode();
+    for (int i = 0; i < 16 && !all; ++i) all = screen.paletteEntry(i) != last_.paletteEntry(i);
     const std::vector<std::uint8_t>& pixels = screen.pixels();
+    const std::vector<std::uint8_t>& lastPixels = last_.pixels();
     const int cellHeight = screen.cellHeight();
     const std::size_t width = static_cast<std::size_t>(screen.pixelWidth());
     const std::size_t band = width * static_cast<std::size_t>(cellHeight);
     const std::array<int, 16> colours = textColours(screen);
-    bool pixelsChanged = all;
     for (int row = 0; row < Screen::ROWS; ++row) {
         // A band of pixels that did not change spares comparing its cells one by one.
         const std::size_t bandStart = static_cast<std::size_t>(row) * band;
-        const bool bandChanged =
-            all || (pixels.size() >= bandStart + band &&
-                    std::memcmp(pixels.data() + bandStart, pixels_.data() + bandStart, band) != 0);
-        pixelsChanged = pixelsChanged || bandChanged;
+        const bool bandChanged = all || (pixels.size() >= bandStart + band &&
+                                         std::memcmp(pixels.data() + bandStart,
+                                                     lastPixels.data() + bandStart, band) != 0);
         for (int column = 0; column < Screen::COLUMNS; ++column) {
             const int index = row * Screen::COLUMNS + column;
-            bool dirty = all || screen.cell(row + 1, column + 1) != cells_[index];
+            bool dirty = all || screen.cell(row + 1, column + 1) != last_.cell(row + 1, column + 1);
             if (!dirty && bandChanged) {
                 for (int y = 0; y < cellHeight && !dirty; ++y) {
                     const std::size_t at = bandStart + static_cast<std::size_t>(y) * width +
                                            static_cast<std::size_t>(column) * 8;
-                    dirty = std::memcmp(pixels.data() + at, pixels_.data() + at, 8) != 0;
+                    dirty = std::memcmp(pixels.data() + at, lastPixels.data() + at, 8) != 0;
                 }
             }
             if (!dirty) continue;
@@ -189,14 +172,7 @@ const std::vector<int>& TerminalPictureCache::update(const Screen& screen) {
             }
         }
     }
-    for (int row = 0; row < Screen::ROWS; ++row) {
-        for (int column = 0; column < Screen::COLUMNS; ++column) {
-            cells_[row * Screen::COLUMNS + column] = screen.cell(row + 1, column + 1);
-        }
-    }
-    if (pixelsChanged) pixels_ = pixels;
-    mode_ = screen.mode();
-    palette_ = palette;
+    last_ = screen;
     valid_ = true;
     return changed_;
 }

@@ -33,17 +33,14 @@ class TerminalPictureCache {
     // cell changed.
     const std::vector<int>& update(const Screen& screen);
     const TerminalPicture& picture() const { return picture_; }
-    // Whether the last update() was of a screen that looks like this one (update() would
-    // change nothing).
-    bool isOf(const Screen& screen) const;
+    // Whether the last update() was of a screen that looks like this one, its cursor included
+    // (update() would change nothing, nor would the cursor move).
+    bool isOf(const Screen& screen) const { return valid_ && last_.looksLike(screen); }
 
   private:
     TerminalPicture picture_{};
     bool valid_ = false;
-    ScreenMode mode_ = ScreenMode::TEXT_80X25;
-    std::array<int, 16> palette_{};
-    std::array<Cell, Screen::ROWS * Screen::COLUMNS> cells_{};
-    std::vector<std::uint8_t> pixels_;
+    Screen last_;  // the screen of the last update()
     std::vector<int> changed_;
 };
 

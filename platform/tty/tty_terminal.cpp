@@ -215,9 +215,6 @@ void TtyFrontEnd::draw(const Screen& screen, bool force) {
         for (int index : changedCells) put(index);
     }
     attrset(A_NORMAL);
-    drawnCursorVisible_ = screen.cursorVisible();
-    drawnCursorRow_ = screen.cursorRow();
-    drawnCursorColumn_ = screen.cursorColumn();
     if (screen.cursorVisible()) {
         curs_set(1);
         move(screen.cursorRow() - 1, screen.cursorColumn() - 1);
@@ -257,10 +254,7 @@ void TtyFrontEnd::pump(Pc& pc) {
 void TtyFrontEnd::waitForInput(std::int64_t timeoutMicros) {
     // Keys and mouse reports arrive on standard input; a resize interrupts the wait. A change
     // held back by the pacing is drawn when due; a held Esc goes alone at the end of its window.
-    if (pacing_.holding() && heldScreen_ != nullptr && picture_.isOf(*heldScreen_) &&
-        heldScreen_->cursorVisible() == drawnCursorVisible_ &&
-        (!drawnCursorVisible_ || (heldScreen_->cursorRow() == drawnCursorRow_ &&
-                                  heldScreen_->cursorColumn() == drawnCursorColumn_))) {
+    if (pacing_.holding() && heldScreen_ != nullptr && picture_.isOf(*heldScreen_)) {
         pacing_.letGo();
     }
     timeoutMicros = pacing_.waitMicros(timeoutMicros, std::chrono::steady_clock::now());

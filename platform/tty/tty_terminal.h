@@ -60,11 +60,8 @@ class TtyFrontEnd : public FrontEnd {
     bool redrawAll_ = true;
     DrawPacing pacing_;
     const Screen* heldScreen_ = nullptr;  // the screen of a change held back by the pacing
-    bool drawnCursorVisible_ = false;
-    int drawnCursorRow_ = 0;
-    int drawnCursorColumn_ = 0;
-    TerminalPictureCache picture_;  // what the terminal shows, cell by cell
-    std::vector<int> pairs_;        // 16 x 16, 0 until made
+    TerminalPictureCache picture_;        // what the terminal shows, cell by cell
+    std::vector<int> pairs_;              // 16 x 16, 0 until made
     int heldButtons_ = 0;
     TerminalInput input_;
 };
