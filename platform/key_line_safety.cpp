@@ -20,6 +20,15 @@ std::atomic<int> askedSignal{0};
 std::atomic<int> wakeRead{-1};
 std::atomic<int> wakeWrite{-1};
 
+// Async-signal-safe, as sigaction is.
+void setHandler(int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
+}
+
 void keyUp() {
     forceAllKeyingLinesUp();
     if (void (*step)() = signalStopStep.load(); step != nullptr) step();
@@ -35,10 +44,7 @@ void keyUpAndDie(int signalNumber) {
 // signal's default action.
 void dieBy(int signalNumber) {
     keyUp();
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
+    setHandler(signalNumber, SIG_DFL, 0);
     sigset_t just;
     sigemptyset(&just);
     sigaddset(&just, signalNumber);
@@ -62,11 +68,7 @@ void keyUpAndAskForTheEnd(int signalNumber) {
         const char byte = 'x';
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
     }
-    struct sigaction alarmAction {};
-    alarmAction.sa_handler = endTookTooLong;
-    sigemptyset(&alarmAction.sa_mask);
-    alarmAction.sa_flags = SA_NODEFER;
-    sigaction(SIGALRM, &alarmAction, nullptr);
+    setHandler(SIGALRM, endTookTooLong, SA_NODEFER);
     alarm(ORDERLY_END_SECONDS);
     errno = savedErrno;
 }
@@ -78,11 +80,7 @@ void installKeyLineSignalHandlers() {
         struct sigaction current {};
         if (sigaction(signalNumber, nullptr, &current) != 0) continue;
         if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
-        struct sigaction action {};
-        action.sa_handler = keyUpAndDie;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
-        sigaction(signalNumber, &action, nullptr);
+        setHandler(signalNumber, keyUpAndDie, SA_RESETHAND | SA_NODEFER);
     }
 }
 
@@ -103,11 +101,7 @@ void endRunsInOrderOnSignals() {
         struct sigaction current {};
         if (sigaction(signalNumber, nullptr, &current) != 0) continue;
         if (current.sa_handler != keyUpAndDie) continue;  // ignored, or a front end's own
-        struct sigaction action {};
-        action.sa_handler = keyUpAndAskForTheEnd;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_NODEFER;
-        sigaction(signalNumber, &action, nullptr);
+        setHandler(signalNumber, keyUpAndAskForTheEnd, SA_NODEFER);
     }
 }
 
