@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_station.h"
 #include "platform/render.h"
 #include "platform/sdl/picture_frame.h"
 #include "platform/wav_file.h"
@@ -145,16 +146,7 @@ double cpuSeconds(pid_t pid) {
 
 // A station folder with 5-minute periods (a receive period long enough to measure in).
 fs::path makeStation(const fs::path& where) {
-    fs::remove_all(where);
-    output({std::string(TRELVIK_SOURCE_DIR) + "/scripts/make-station", where.string()});
-    std::ifstream in(where / "SETUP.PAR", std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.size() < 19) throw std::runtime_error("SETUP.PAR is short");
-    lines[6] = " 5 \r";
-    std::ofstream out(where / "SETUP.PAR", std::ios::binary);
-    for (const std::string& line : lines) out << line << '\n';
-    return where;
+    return trelvik::bench_support::makeBenchStation(where, {{6, "5"}});
 }
 
 // Ten minutes of receiver noise for --receive-wav.

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_station.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,20 +84,7 @@ void run(const fs::path& station, const std::vector<std::string>& arguments,
 
 // A station folder at this speed with 15-second periods.
 fs::path makeStation(const fs::path& where, int lpm) {
-    fs::remove_all(where);
-    const std::string make =
-        std::string(TRELVIK_SOURCE_DIR) + "/scripts/make-station " + where.string() + " >/dev/null";
-    if (std::system(make.c_str()) != 0) throw std::runtime_error("make-station failed");
-    std::ifstream in(where / "SETUP.PAR", std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.size() < 19)
-        throw std::runtime_error("SETUP.PAR has " + std::to_string(lines.size()));
-    lines[6] = " .25 \r";
-    lines[7] = " " + std::to_string(lpm) + " \r";
-    std::ofstream out(where / "SETUP.PAR", std::ios::binary);
-    for (const std::string& line : lines) out << line << '\n';
-    return where;
+    return trelvik::bench_support::makeBenchStation(where, {{6, ".25"}, {7, std::to_string(lpm)}});
 }
 
 // One stretch between two edges as the line saw it, with what can explain a wrong length;
