@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "bench/bench_station.h"
-#include "platform/render.h"
-#include "platform/sdl/picture_frame.h"
-#include "platform/wav_file.h"
+#include "platform/audio/wav_file.h"
+#include "platform/display/render.h"
+#include "platform/frontend/sdl/picture_frame.h"
 
 namespace {
 

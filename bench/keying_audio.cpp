@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "bench/keying_bench_support.h"
-#include "platform/audio_keying_line.h"
-#include "platform/clock.h"
-#include "platform/front_end.h"
-#include "platform/pc.h"
-#include "setup/station_parameters.h"
-#include "terminal/keying_priority.h"
-#include "terminal/keying_timing.h"
-#include "terminal/morse_keyer.h"
-#include "terminal/morse_table.h"
-#include "tests/support/audio_placement_probe.h"
+#include "keyer/keying_priority.h"
+#include "keyer/keying_timing.h"
+#include "keyer/morse_keyer.h"
+#include "keyer/morse_table.h"
+#include "platform/keying/audio_keying_line.h"
+#include "platform/pc/front_end.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
+#include "station/station_parameters.h"
+#include "testing/audio_placement_probe.h"
 
 namespace trelvik {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_keying_line.h"
-#include "tests/support/tone_edges.h"
-#include "tests/terminal/morse_decoder.h"
+#include "platform/keying/audio_keying_line.h"
+#include "testing/morse_decoder.h"
+#include "testing/tone_edges.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/front_end.h"
-#include "platform/pc.h"
-#include "setup/station_parameters.h"
-#include "terminal/keying_timing.h"
-#include "terminal/morse_keyer.h"
-#include "terminal/morse_table.h"
+#include "keyer/keying_timing.h"
+#include "keyer/morse_keyer.h"
+#include "keyer/morse_table.h"
+#include "platform/pc/front_end.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
+#include "station/station_parameters.h"
 
 namespace trelvik::bench_support {
 

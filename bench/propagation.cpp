@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "platform/clock.h"
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
+#include "platform/time/clock.h"
 #include "propagation/calendar.h"
 #include "propagation/prediction_table.h"
-#include "setup/locator_coordinates.h"
-#include "setup/station_file.h"
+#include "station/locator_coordinates.h"
+#include "station/setup_par_file.h"
 
 namespace trelvik {
 namespace {

@@ -23,8 +23,8 @@
 #include "bench/receive_plot.h"
 #include "receive/ping_decoder.h"
 #include "receive/ping_finder.h"
-#include "receive/ping_model.h"
-#include "tests/receive/synthetic_period.h"
+#include "testing/ping_model.h"
+#include "testing/synthetic_period.h"
 
 namespace trelvik::bench_receive {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "receive/ping.h"
 #include "receive/ping_decoder.h"
-#include "receive/ping_model.h"
-#include "tests/receive/synthetic_period.h"
+#include "testing/ping_model.h"
+#include "testing/synthetic_period.h"
 
 namespace trelvik::bench_receive {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/receive_measures.h"
-#include "platform/render.h"
-#include "platform/screen.h"
+#include "platform/display/render.h"
+#include "platform/display/screen.h"
 
 namespace trelvik::bench_receive {
 

@@ -1,8 +1,13 @@
-# One library per source folder: every .cpp of the folder, the repository root on the include
-# path. A folder without sources yet becomes an interface library, so the tree always configures.
+# One library per part: every .cpp of its folder (and of the further FOLDERS named), the
+# repository root on the include path. A folder without sources yet becomes an interface
+# library, so the tree always configures.
 function(trelvik_module name folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    cmake_parse_arguments(ARG "" "" "DEPS;FOLDERS" ${ARGN})
+    set(sources "")
+    foreach(dir ${folder} ${ARG_FOLDERS})
+        file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND sources ${dir_sources})
+    endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -1,8 +1,8 @@
 #include "displays/calculator.h"
 #include "propagation/locator.h"
 #include "propagation/prediction_table.h"
-#include "shell/console.h"
-#include "shell/field_input.h"
+#include "ui/console.h"
+#include "ui/field_input.h"
 
 namespace trelvik {
 

@@ -6,8 +6,8 @@
 #include "displays/screen_keys.h"
 #include "displays/shower_lists.h"
 #include "propagation/shower_data.h"
-#include "shell/console.h"
-#include "shell/field_input.h"
+#include "ui/console.h"
+#include "ui/field_input.h"
 
 namespace trelvik {
 

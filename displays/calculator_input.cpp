@@ -2,8 +2,8 @@
 
 #include "displays/shower_lists.h"
 #include "propagation/calendar.h"
-#include "shell/console.h"
-#include "shell/field_input.h"
+#include "ui/console.h"
+#include "ui/field_input.h"
 
 namespace trelvik {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

@@ -3,7 +3,7 @@
 
 #include "displays/calculator.h"
 #include "propagation/path_model.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "displays/calculator.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

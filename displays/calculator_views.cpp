@@ -12,8 +12,8 @@
 #include "propagation/locator.h"
 #include "propagation/prediction_table.h"
 #include "propagation/shower_data.h"
-#include "shell/console.h"
-#include "shell/field_input.h"
+#include "ui/console.h"
+#include "ui/field_input.h"
 
 namespace trelvik {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
 
 namespace trelvik {
 

@@ -7,7 +7,7 @@
 
 #include "displays/measured_counts_trace.h"
 #include "displays/measured_data_files.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

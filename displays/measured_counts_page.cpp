@@ -7,7 +7,7 @@
 #include <string>
 
 #include "displays/measured_counts_trace.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

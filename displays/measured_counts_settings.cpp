@@ -5,8 +5,8 @@
 
 #include "displays/measured_counts.h"
 #include "propagation/data_items.h"
-#include "shell/console.h"
-#include "shell/field_input.h"
+#include "ui/console.h"
+#include "ui/field_input.h"
 
 namespace trelvik {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "propagation/data_items.h"
 
 namespace trelvik {

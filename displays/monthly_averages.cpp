@@ -6,9 +6,9 @@
 #include <string>
 
 #include "displays/measured_data_files.h"
-#include "platform/program_exit.h"
+#include "platform/pc/program_exit.h"
 #include "propagation/data_items.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -8,9 +8,9 @@
 
 #include "displays/calculator_state.h"
 #include "displays/measured_counts.h"
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

@@ -8,7 +8,7 @@
 #include "displays/zhr_history.h"
 #include "propagation/major_peaks.h"
 #include "propagation/radiant.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -1,7 +1,7 @@
 // What the peak calculator shows and where its mouse zones lie, apart from the screen.
 
 #include "displays/peak_calculator.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

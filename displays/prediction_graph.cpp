@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "displays/calculator_state.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

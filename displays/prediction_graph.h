@@ -6,7 +6,7 @@
 #include <string>
 
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

@@ -5,7 +5,7 @@
 
 #include "displays/screen_keys.h"
 #include "propagation/angles.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -6,7 +6,7 @@
 #include "propagation/angles.h"
 #include "propagation/locator.h"
 #include "propagation/path_model.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

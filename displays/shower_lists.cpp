@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "displays/screen_keys.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "displays/menu_graphics.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -1,6 +1,6 @@
 #include "displays/menu_graphics.h"
 #include "displays/star_field.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "displays/menu_graphics.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/console.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

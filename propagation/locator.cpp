@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "propagation/angles.h"
-#include "setup/locator_coordinates.h"
+#include "station/locator_coordinates.h"
 
 namespace trelvik {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

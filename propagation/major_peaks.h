@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
+#include "platform/time/clock.h"
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

@@ -2,10 +2,10 @@
 // The half-hour prediction table of a UT day for the calculator, and the present-moment
 // evaluation for the operating screen and the sked editor.
 
-#include "platform/clock.h"
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
+#include "platform/time/clock.h"
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

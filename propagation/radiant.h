@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "propagation/propagation_state.h"
 
 namespace trelvik {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

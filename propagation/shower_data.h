@@ -2,9 +2,9 @@
 // The current shower for an instant: the regional row whose key longitude the Sun has passed,
 // its activity on a Lorentz profile, and the sporadic rate of the hour.
 
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

@@ -1,6 +1,6 @@
 #include "propagation/shower_files.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "propagation/calendar.h"
 #include "propagation/data_items.h"
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
 #include "propagation/shower_records.h"
-#include "setup/station_parameters.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/audio_input.h"
-#include "platform/run_time_error.h"
+#include "platform/audio/audio_input.h"
+#include "platform/pc/run_time_error.h"
 #include "receive/ping_finder.h"
 #include "receive/recordings.h"
 

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "terminal/morse_table.h"
+#include "keyer/morse_table.h"
 
 namespace trelvik {
 

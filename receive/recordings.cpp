@@ -7,10 +7,10 @@
 #include <regex>
 #include <system_error>
 
-#include "platform/files.h"
-#include "platform/replacement_file.h"
-#include "platform/run_time_error.h"
-#include "platform/wav_file.h"
+#include "platform/audio/wav_file.h"
+#include "platform/files/files.h"
+#include "platform/files/replacement_file.h"
+#include "platform/pc/run_time_error.h"
 
 namespace trelvik {
 

@@ -1,8 +1,8 @@
 #include "shell/end_of_run.h"
 
-#include "platform/program_exit.h"
-#include "shell/console.h"
-#include "shell/run_state.h"
+#include "platform/pc/program_exit.h"
+#include "records/run_state.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

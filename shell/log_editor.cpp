@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/pc.h"
+#include "platform/files/files.h"
+#include "platform/pc/pc.h"
 
 namespace trelvik {
 

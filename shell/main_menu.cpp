@@ -3,12 +3,12 @@
 #include <cctype>
 #include <string>
 
-#include "shell/console.h"
+#include "records/run_state.h"
 #include "shell/end_of_run.h"
-#include "shell/help_pager.h"
 #include "shell/log_editor.h"
-#include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "ui/console.h"
+#include "ui/help_pager.h"
 
 namespace trelvik {
 

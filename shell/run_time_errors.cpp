@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "platform/program_exit.h"
-#include "shell/console.h"
+#include "platform/pc/program_exit.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
 
 namespace trelvik {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
-#include "setup/station_file.h"
-#include "shell/console.h"
+#include "platform/input/keyboard.h"
+#include "records/run_state.h"
 #include "shell/end_of_run.h"
 #include "shell/main_menu.h"
-#include "shell/run_state.h"
-#include "shell/text_screens.h"
+#include "station/setup_par_file.h"
+#include "ui/console.h"
+#include "ui/text_screens.h"
 
 namespace trelvik {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "setup/item_reader.h"
+#include "station/item_reader.h"
 
 namespace trelvik {
 

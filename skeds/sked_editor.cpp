@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/program_exit.h"
-#include "setup/station_file.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
+#include "records/terminal_state.h"
 #include "skeds/sked_editor_parts.h"
 #include "skeds/sked_file.h"
-#include "terminal/terminal_state.h"
+#include "station/setup_par_file.h"
 
 namespace trelvik {
 

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
 #include "propagation/propagation_state.h"
-#include "setup/station_parameters.h"
-#include "terminal/terminal_records.h"
+#include "records/terminal_records.h"
+#include "station/station_parameters.h"
 
 namespace trelvik {
 

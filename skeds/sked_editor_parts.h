@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/console.h"
 #include "skeds/sked_editor.h"
 #include "skeds/sked_fields.h"
 #include "skeds/sked_file.h"
 #include "skeds/sked_record.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

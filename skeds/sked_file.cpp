@@ -1,9 +1,9 @@
 #include "skeds/sked_file.h"
 
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/run_time_error.h"
-#include "setup/item_reader.h"
+#include "platform/files/files.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/run_time_error.h"
+#include "station/item_reader.h"
 
 namespace trelvik {
 

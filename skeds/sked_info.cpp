@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "setup/locator_coordinates.h"
+#include "station/locator_coordinates.h"
 
 namespace trelvik {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/pc.h"
+#include "platform/files/files.h"
+#include "platform/pc/pc.h"
 #include "skeds/sked_editor_parts.h"
 #include "skeds/sked_file.h"
 #include "skeds/sked_print.h"

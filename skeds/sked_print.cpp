@@ -1,7 +1,7 @@
 #include "skeds/sked_print.h"
 
-#include "shell/console.h"
 #include "skeds/sked_editor_parts.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "skeds/sked_editor_parts.h"
 
 namespace trelvik {

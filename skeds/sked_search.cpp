@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string>
 
-#include "setup/item_reader.h"
 #include "skeds/sked_fields.h"
+#include "station/item_reader.h"
 
 namespace trelvik {
 

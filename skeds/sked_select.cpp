@@ -5,10 +5,10 @@
 #include <string>
 
 #include "propagation/locator.h"
+#include "records/entry_records.h"
 #include "skeds/sked_editor_parts.h"
 #include "skeds/sked_info.h"
 #include "skeds/sked_selection.h"
-#include "terminal/entry_records.h"
 
 namespace trelvik {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 #include "skeds/sked_editor_parts.h"
 
 namespace trelvik {

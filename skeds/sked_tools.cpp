@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "shell/field_input.h"
 #include "skeds/sked_editor_parts.h"
+#include "ui/field_input.h"
 
 namespace trelvik {
 

@@ -4,15 +4,15 @@
 #include <array>
 #include <cctype>
 
-#include "platform/pc.h"
-#include "platform/program_exit.h"
+#include "logbook/qso_log.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
 #include "propagation/locator.h"
-#include "shell/console.h"
-#include "terminal/adif_log.h"
+#include "terminal/contact_notes.h"
 #include "terminal/messages.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/ptt_hold.h"
-#include "terminal/qso_log.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

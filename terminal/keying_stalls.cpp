@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "shell/console.h"
 #include "terminal/operating_terminal.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "terminal/terminal_state.h"
+#include "records/terminal_state.h"
 
 namespace trelvik {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock_sync.h"
-#include "platform/pc.h"
-#include "shell/console.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock_sync.h"
 #include "terminal/keying_problem.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/rig_display.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/rig.h"
+#include "keyer/morse_keyer.h"
+#include "platform/rig/rig.h"
 #include "receive/period_listener.h"
-#include "terminal/morse_keyer.h"
 #include "terminal/ping_window.h"
 #include "terminal/run_terminal.h"
 #include "terminal/screen_taking_errors.h"

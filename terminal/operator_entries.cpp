@@ -4,13 +4,14 @@
 
 #include <cctype>
 
-#include "platform/pc.h"
+#include "logbook/qso_log.h"
+#include "platform/pc/pc.h"
 #include "propagation/locator.h"
-#include "shell/console.h"
+#include "terminal/contact_notes.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/period_clock.h"
-#include "terminal/qso_log.h"
 #include "terminal/time_entry.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "propagation/locator.h"
 #include "propagation/path_model.h"
 #include "propagation/prediction_table.h"
 #include "propagation/rates.h"
-#include "shell/console.h"
 #include "terminal/operating_terminal.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

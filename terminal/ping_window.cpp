@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "receive/fragments.h"
 #include "receive/slowed_playback.h"
 #include "receive/spectrogram.h"
-#include "shell/console.h"
 #include "terminal/operating_terminal.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

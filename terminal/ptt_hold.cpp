@@ -1,6 +1,6 @@
 #include "terminal/ptt_hold.h"
 
-#include "platform/rig.h"
+#include "platform/rig/rig.h"
 
 namespace trelvik {
 

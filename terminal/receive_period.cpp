@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "receive/slowed_playback.h"
-#include "shell/console.h"
 #include "terminal/operating_terminal.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/clock_sync.h"
-#include "platform/pc.h"
-#include "platform/rig.h"
+#include "platform/pc/pc.h"
+#include "platform/rig/rig.h"
+#include "platform/time/clock_sync.h"
 #include "terminal/operating_terminal.h"
 
 namespace trelvik {

@@ -1,9 +1,9 @@
 #include "terminal/run_terminal.h"
 
-#include "platform/pc.h"
-#include "shell/console.h"
+#include "platform/pc/pc.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/starting_parameters.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

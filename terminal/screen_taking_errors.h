@@ -2,7 +2,7 @@
 // The program's error handler as the operating terminal passes it on: a message the handler
 // shows and goes on from has taken the whole screen, which the terminal then draws again.
 
-#include "platform/run_time_error.h"
+#include "platform/pc/run_time_error.h"
 
 namespace trelvik {
 

@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/pc.h"
-#include "platform/program_exit.h"
-#include "shell/console.h"
-#include "terminal/keying_priority.h"
+#include "keyer/keying_priority.h"
+#include "keyer/morse_table.h"
+#include "logbook/qso_log.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
+#include "terminal/contact_notes.h"
 #include "terminal/messages.h"
-#include "terminal/morse_table.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/period_clock.h"
 #include "terminal/ptt_hold.h"
-#include "terminal/qso_log.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

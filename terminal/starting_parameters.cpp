@@ -3,11 +3,11 @@
 #include <cctype>
 #include <string>
 
-#include "platform/pc.h"
-#include "shell/console.h"
-#include "shell/field_input.h"
+#include "platform/pc/pc.h"
 #include "terminal/run_terminal.h"
 #include "terminal/time_entry.h"
+#include "ui/console.h"
+#include "ui/field_input.h"
 
 namespace trelvik {
 

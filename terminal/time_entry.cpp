@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "shell/console.h"
 #include "terminal/period_clock.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -2,7 +2,7 @@
 // One step of the "HH:MM:SS" time entry: the separators are added by the entry, any key but a
 // digit cancels, eight characters are checked.
 
-#include "terminal/entry_records.h"
+#include "records/entry_records.h"
 
 namespace trelvik {
 

@@ -6,12 +6,12 @@
 #include <iostream>
 #include <string>
 
-#include "platform/options.h"
-#include "platform/pc.h"
-#include "platform/program_exit.h"
-#include "platform/replacement_file.h"
-#include "platform/select/front_end_choice.h"
-#include "setup/parsetup_program.h"
+#include "parsetup/parsetup_program.h"
+#include "platform/files/replacement_file.h"
+#include "platform/frontend/select/front_end_choice.h"
+#include "platform/pc/options.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
 
 int main(int argc, char** argv) {
     using namespace trelvik;

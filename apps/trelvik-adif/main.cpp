@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/files.h"
-#include "terminal/adif_from_ms_log.h"
+#include "logbook/adif_from_ms_log.h"
+#include "platform/files/files.h"
 
 int main(int argc, char** argv) {
     using namespace trelvik;

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "displays/menu_graphics.h"
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/render.h"
-#include "shell/console.h"
+#include "platform/display/render.h"
+#include "platform/frontend/headless.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
+#include "ui/console.h"
 
 namespace {
 

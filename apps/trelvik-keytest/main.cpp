@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keying_self_test.h"
-#include "platform/loopback_port.h"
-#include "platform/render.h"
-#include "terminal/keying_priority.h"
+#include "keyer/keying_priority.h"
+#include "keytest/keying_self_test.h"
+#include "keytest/loopback_port.h"
+#include "platform/display/render.h"
+#include "platform/time/clock.h"
 
 namespace {
 

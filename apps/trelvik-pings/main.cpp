@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl_playback.h"
-#include "platform/wav_file.h"
+#include "platform/audio/wav_file.h"
+#include "platform/frontend/sdl_playback.h"
 #include "receive/ping_finder.h"
 #include "receive/slowed_playback.h"
 

@@ -10,18 +10,18 @@
 #include <string>
 
 #include "apps/trelvik/program_run.h"
-#include "platform/key_line_safety.h"
-#include "platform/options.h"
-#include "platform/program_exit.h"
-#include "platform/render.h"
-#include "platform/replacement_file.h"
-#include "platform/run_time_error.h"
-#include "platform/sdl_audio_input.h"
-#include "platform/sdl_keying_audio.h"
-#include "platform/sdl_playback.h"
-#include "platform/select/front_end_choice.h"
-#include "platform/station_config.h"
-#include "platform/station_folder.h"
+#include "platform/display/render.h"
+#include "platform/files/replacement_file.h"
+#include "platform/frontend/sdl_audio_input.h"
+#include "platform/frontend/sdl_keying_audio.h"
+#include "platform/frontend/sdl_playback.h"
+#include "platform/frontend/select/front_end_choice.h"
+#include "platform/keying/key_line_safety.h"
+#include "platform/pc/options.h"
+#include "platform/pc/program_exit.h"
+#include "platform/pc/run_time_error.h"
+#include "station/station_folder.h"
+#include "station/trelvik_conf.h"
 
 namespace trelvik {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "displays/acknowledgement_tones.h"
 #include "displays/calculator.h"
-#include "platform/keyboard.h"
+#include "logbook/qso_log.h"
+#include "platform/input/keyboard.h"
 #include "shell/end_of_run.h"
 #include "shell/start_up.h"
-#include "terminal/adif_log.h"
-#include "terminal/qso_log.h"
+#include "terminal/contact_notes.h"
 #include "terminal/run_terminal.h"
 
 namespace trelvik {

@@ -5,14 +5,14 @@
 #include "displays/calculator_state.h"
 #include "displays/menu_graphics.h"
 #include "displays/peak_calculator.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "propagation/propagation_state.h"
-#include "shell/console.h"
+#include "records/run_state.h"
+#include "records/terminal_records.h"
 #include "shell/program_hooks.h"
-#include "shell/run_state.h"
 #include "shell/run_time_errors.h"
 #include "skeds/sked_editor.h"
-#include "terminal/terminal_records.h"
+#include "ui/console.h"
 
 namespace trelvik {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/station_file.h"
+#include "station/setup_par_file.h"
 
 namespace trelvik {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/adif_reader.h"
-#include "tests/support/rigctld.h"
-#include "tests/support/station_run.h"
+#include "testing/adif_reader.h"
+#include "testing/rigctld.h"
+#include "testing/station_run.h"
 
 namespace {
 

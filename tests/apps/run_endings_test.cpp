@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/adif_reader.h"
-#include "tests/support/station_run.h"
+#include "testing/adif_reader.h"
+#include "testing/station_run.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/wav_file.h"
-#include "receive/ping_model.h"
-#include "tests/receive/synthetic_period.h"
+#include "platform/audio/wav_file.h"
+#include "testing/ping_model.h"
+#include "testing/synthetic_period.h"
 
 namespace {
 

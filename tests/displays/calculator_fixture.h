@@ -11,13 +11,13 @@
 #include <string>
 
 #include "displays/calculator.h"
-#include "platform/clock.h"
-#include "platform/front_end.h"
-#include "platform/keyboard.h"
-#include "platform/pc.h"
-#include "platform/render.h"
-#include "shell/console.h"
+#include "platform/display/render.h"
+#include "platform/input/keyboard.h"
+#include "platform/pc/front_end.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
 #include "tests/propagation/propagation_fixture.h"
+#include "ui/console.h"
 
 namespace trelvik::displays_test {
 

@@ -1,7 +1,7 @@
 // Pixel-for-pixel comparison of drawings with reviewed images.
 
+#include "testing/golden_image.h"
 #include "tests/displays/calculator_fixture.h"
-#include "tests/support/golden_image.h"
 
 namespace trelvik::displays_test {
 

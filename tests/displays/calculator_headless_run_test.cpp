@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "displays/calculator.h"
-#include "platform/headless.h"
-#include "platform/program_exit.h"
+#include "platform/frontend/headless.h"
+#include "platform/pc/program_exit.h"
+#include "records/run_state.h"
 #include "shell/main_menu.h"
-#include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "tests/displays/calculator_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "displays/star_field.h"
-#include "tests/shell/scripted_pc.h"
+#include "tests/ui/scripted_pc.h"
 
 namespace trelvik {
 namespace {

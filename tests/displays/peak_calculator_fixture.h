@@ -18,14 +18,14 @@
 #include <unistd.h>
 
 #include "displays/peak_calculator.h"
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/program_exit.h"
-#include "platform/render.h"
-#include "shell/console.h"
+#include "platform/display/render.h"
+#include "platform/frontend/headless.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
+#include "platform/time/clock.h"
 #include "shell/run_time_errors.h"
-#include "tests/support/golden_image.h"
+#include "testing/golden_image.h"
+#include "ui/console.h"
 
 namespace trelvik::peaks_test {
 

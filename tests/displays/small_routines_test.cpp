@@ -2,7 +2,7 @@
 
 #include "displays/acknowledgement_tones.h"
 #include "displays/double_box.h"
-#include "tests/shell/scripted_pc.h"
+#include "tests/ui/scripted_pc.h"
 
 namespace trelvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "flagclear/flag_clear.h"
+#include "apps/flagclear/flag_clear.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

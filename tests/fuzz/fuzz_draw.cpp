@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "platform/screen.h"
+#include "platform/display/screen.h"
 
 using namespace trelvik;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "shell/console.h"
+#include "ui/console.h"
 
 using namespace trelvik;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/headless.h"
+#include "platform/frontend/headless.h"
 
 using namespace trelvik;
 

@@ -10,10 +10,10 @@
 #include "displays/measured_data_files.h"
 #include "displays/monthly_averages.h"
 #include "fuzz_support.h"
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "shell/console.h"
+#include "platform/frontend/headless.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
+#include "ui/console.h"
 
 using namespace trelvik;
 

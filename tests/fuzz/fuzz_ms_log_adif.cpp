@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "terminal/adif_from_ms_log.h"
+#include "logbook/adif_from_ms_log.h"
 
 using namespace trelvik;
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "propagation/major_peaks.h"
 #include "propagation/prediction_table.h"
 #include "propagation/shower_files.h"
-#include "setup/locator_coordinates.h"
-#include "setup/station_file.h"
+#include "station/locator_coordinates.h"
+#include "station/setup_par_file.h"
 
 using namespace trelvik;
 

@@ -12,8 +12,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/program_exit.h"
-#include "platform/run_time_error.h"
+#include "platform/pc/program_exit.h"
+#include "platform/pc/run_time_error.h"
 
 namespace trelvik::fuzz {
 

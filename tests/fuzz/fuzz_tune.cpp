@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 using namespace trelvik;
 

@@ -1,4 +1,4 @@
-#include "platform/clock_sync.h"
+#include "platform/time/clock_sync.h"
 
 #include <gtest/gtest.h>
 #include <sys/timex.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace trelvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <set>
 
-#include "platform/files.h"
-#include "platform/run_time_error.h"
+#include "platform/files/files.h"
+#include "platform/pc/run_time_error.h"
 
 namespace trelvik {
 namespace {

@@ -1,6 +1,6 @@
 // A front end's pacing: at most one picture per interval, a change held back ends the wait for
 // input when it is due (else a quick second key would show only a second later).
-#include "platform/draw_pacing.h"
+#include "platform/display/draw_pacing.h"
 
 #include <gtest/gtest.h>
 

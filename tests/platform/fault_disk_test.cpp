@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/run_time_error.h"
-#include "tests/platform/fault_small_disk.h"
-#include "tests/support/temporary_files.h"
+#include "platform/files/files.h"
+#include "platform/pc/run_time_error.h"
+#include "testing/fault_small_disk.h"
+#include "testing/temporary_files.h"
 
 namespace trelvik {
 namespace {

@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/key_line_safety.h"
-#include "platform/keying_line.h"
-#include "tests/platform/fault_serial_port.h"
+#include "platform/keying/key_line_safety.h"
+#include "platform/keying/keying_line.h"
+#include "testing/fault_serial_port.h"
 
 namespace trelvik {
 namespace {

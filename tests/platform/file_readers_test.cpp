@@ -15,20 +15,20 @@
 #include <vector>
 
 #include "displays/measured_data_files.h"
-#include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/options.h"
-#include "platform/pc.h"
-#include "platform/program_exit.h"
-#include "platform/run_time_error.h"
-#include "platform/select/front_end_choice.h"
-#include "platform/station_config.h"
+#include "platform/frontend/headless.h"
+#include "platform/frontend/select/front_end_choice.h"
+#include "platform/pc/options.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
+#include "platform/pc/run_time_error.h"
+#include "platform/time/clock.h"
 #include "propagation/shower_files.h"
-#include "setup/station_file.h"
-#include "shell/console.h"
-#include "shell/help_pager.h"
 #include "skeds/sked_file.h"
-#include "tests/support/isolated_run.h"
+#include "station/setup_par_file.h"
+#include "station/trelvik_conf.h"
+#include "testing/isolated_run.h"
+#include "ui/console.h"
+#include "ui/help_pager.h"
 
 namespace trelvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/replacement_file.h"
-#include "platform/run_time_error.h"
-#include "tests/support/isolated_run.h"
-#include "tests/support/temporary_files.h"
+#include "platform/files/replacement_file.h"
+#include "platform/pc/run_time_error.h"
+#include "testing/isolated_run.h"
+#include "testing/temporary_files.h"
 
 namespace trelvik {
 namespace {

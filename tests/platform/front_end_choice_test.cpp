@@ -1,4 +1,4 @@
-#include "platform/select/front_end_choice.h"
+#include "platform/frontend/select/front_end_choice.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace trelvik {
 namespace {

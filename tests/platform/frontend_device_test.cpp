@@ -16,11 +16,11 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/pc.h"
-#include "platform/render.h"
-#include "platform/sdl/sdl_window.h"
-#include "platform/tty/tty_terminal.h"
+#include "platform/display/render.h"
+#include "platform/frontend/sdl/sdl_window.h"
+#include "platform/frontend/tty/tty_terminal.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
 #include "tests/platform/frontend_pictures.h"
 
 namespace trelvik {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render.h"
+#include "platform/display/render.h"
 
 namespace trelvik {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/render.h"
-#include "platform/sdl/frame_changes.h"
+#include "platform/display/render.h"
+#include "platform/frontend/sdl/frame_changes.h"
 
 namespace trelvik {
 namespace {

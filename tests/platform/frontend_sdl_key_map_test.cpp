@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/sdl/sdl_key_map.h"
+#include "platform/frontend/sdl/sdl_key_map.h"
 
 namespace trelvik {
 namespace {

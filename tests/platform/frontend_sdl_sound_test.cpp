@@ -11,11 +11,11 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_window.h"
-#include "platform/sdl/square_wave_voice.h"
-#include "platform/speaker.h"
+#include "platform/frontend/sdl/sdl_audio.h"
+#include "platform/frontend/sdl/sdl_window.h"
+#include "platform/frontend/sdl/square_wave_voice.h"
+#include "platform/sound/speaker.h"
+#include "platform/time/clock.h"
 #include "tests/platform/frontend_sound_samples.h"
 
 namespace trelvik {

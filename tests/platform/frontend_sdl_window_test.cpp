@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/key_line_safety.h"
-#include "platform/pc.h"
-#include "platform/render.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/display/render.h"
+#include "platform/frontend/sdl/sdl_window.h"
+#include "platform/keying/key_line_safety.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
 #include "tests/platform/frontend_pictures.h"
 
 namespace trelvik {

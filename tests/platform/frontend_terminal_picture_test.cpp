@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/tty/terminal_picture.h"
+#include "platform/display/screen.h"
+#include "platform/frontend/tty/terminal_picture.h"
 
 namespace trelvik {
 namespace {

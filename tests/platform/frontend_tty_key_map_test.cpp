@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/tty/terminal_key_map.h"
+#include "platform/frontend/tty/terminal_key_map.h"
 
 namespace trelvik {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/program_exit.h"
-#include "platform/render.h"
-#include "tests/support/temporary_files.h"
+#include "platform/display/render.h"
+#include "platform/files/files.h"
+#include "platform/frontend/headless.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
+#include "testing/temporary_files.h"
 
 namespace trelvik {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/frontend/headless.h"
 
 namespace trelvik {
 namespace {

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_keying_line.h"
-#include "platform/clock.h"
-#include "platform/combined_keying_line.h"
-#include "platform/front_end.h"
-#include "platform/pc.h"
-#include "setup/station_parameters.h"
-#include "terminal/keying_timing.h"
-#include "terminal/morse_keyer.h"
-#include "tests/support/tone_edges.h"
-#include "tests/terminal/morse_decoder.h"
+#include "keyer/keying_timing.h"
+#include "keyer/morse_keyer.h"
+#include "platform/keying/audio_keying_line.h"
+#include "platform/keying/combined_keying_line.h"
+#include "platform/pc/front_end.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
+#include "station/station_parameters.h"
+#include "testing/morse_decoder.h"
+#include "testing/tone_edges.h"
 
 namespace trelvik {
 namespace {

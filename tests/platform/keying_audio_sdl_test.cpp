@@ -14,17 +14,17 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_keying_line.h"
-#include "platform/clock.h"
-#include "platform/front_end.h"
-#include "platform/pc.h"
-#include "platform/sdl_keying_audio.h"
-#include "setup/station_parameters.h"
-#include "terminal/keying_timing.h"
-#include "terminal/morse_keyer.h"
-#include "tests/support/audio_placement_probe.h"
-#include "tests/support/tone_edges.h"
-#include "tests/terminal/morse_decoder.h"
+#include "keyer/keying_timing.h"
+#include "keyer/morse_keyer.h"
+#include "platform/frontend/sdl_keying_audio.h"
+#include "platform/keying/audio_keying_line.h"
+#include "platform/pc/front_end.h"
+#include "platform/pc/pc.h"
+#include "platform/time/clock.h"
+#include "station/station_parameters.h"
+#include "testing/audio_placement_probe.h"
+#include "testing/morse_decoder.h"
+#include "testing/tone_edges.h"
 
 namespace trelvik {
 namespace {

@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/keying_line.h"
-#include "tests/platform/fault_serial_port.h"
+#include "platform/keying/keying_line.h"
+#include "testing/fault_serial_port.h"
 
 namespace trelvik {
 namespace {

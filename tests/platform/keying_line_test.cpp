@@ -1,4 +1,4 @@
-#include "platform/keying_line.h"
+#include "platform/keying/keying_line.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "tests/platform/fault_serial_port.h"
+#include "platform/files/files.h"
+#include "platform/time/clock.h"
+#include "testing/fault_serial_port.h"
 
 namespace trelvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/options.h"
+#include "platform/pc/options.h"
 
 #include <gtest/gtest.h>
 

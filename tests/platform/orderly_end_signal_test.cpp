@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio_keying_line.h"
-#include "platform/clock.h"
-#include "platform/key_line_safety.h"
-#include "platform/keying_line.h"
-#include "platform/rig_thread.h"
+#include "platform/keying/audio_keying_line.h"
+#include "platform/keying/key_line_safety.h"
+#include "platform/keying/keying_line.h"
+#include "platform/rig/rig_thread.h"
+#include "platform/time/clock.h"
 
 namespace trelvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/combined_keying_line.h"
-#include "platform/headless.h"
-#include "platform/key_line_safety.h"
+#include "platform/frontend/headless.h"
+#include "platform/keying/combined_keying_line.h"
+#include "platform/keying/key_line_safety.h"
 
 namespace trelvik {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/rig_options.h"
+#include "platform/rig/rig_options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
-#include "platform/station_config.h"
+#include "platform/pc/options.h"
+#include "station/trelvik_conf.h"
 
 namespace trelvik {
 namespace {

@@ -13,11 +13,11 @@
 #include <functional>
 #include <thread>
 
-#include "platform/key_line_safety.h"
-#include "platform/rig_guard.h"
-#include "platform/rig_hamlib.h"
-#include "platform/rig_thread.h"
-#include "tests/support/rigctld.h"
+#include "platform/keying/key_line_safety.h"
+#include "platform/rig/rig_guard.h"
+#include "platform/rig/rig_hamlib.h"
+#include "platform/rig/rig_thread.h"
+#include "testing/rigctld.h"
 
 namespace trelvik {
 namespace {

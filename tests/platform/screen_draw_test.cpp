@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/display/screen.h"
 
 namespace trelvik {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/screen.h"
-#include "tests/support/golden_image.h"
+#include "platform/display/screen.h"
+#include "testing/golden_image.h"
 
 namespace trelvik {
 namespace {

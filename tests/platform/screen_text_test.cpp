@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/font.h"
-#include "platform/render.h"
-#include "platform/screen.h"
+#include "platform/display/font.h"
+#include "platform/display/render.h"
+#include "platform/display/screen.h"
 
 namespace trelvik {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl_audio_input.h"
+#include "platform/frontend/sdl_audio_input.h"
 
 namespace trelvik {
 namespace {

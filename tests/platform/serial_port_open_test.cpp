@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/keying_line.h"
-#include "platform/serial_port_open.h"
-#include "tests/platform/fault_serial_port.h"
+#include "platform/keying/keying_line.h"
+#include "platform/keying/serial_port_open.h"
+#include "testing/fault_serial_port.h"
 
 namespace trelvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/front_end.h"
+#include "platform/pc/front_end.h"
+#include "platform/time/clock.h"
 
 namespace trelvik {
 namespace {

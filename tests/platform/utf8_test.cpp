@@ -1,10 +1,10 @@
-#include "platform/utf8.h"
+#include "platform/display/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "platform/render.h"
+#include "platform/display/render.h"
 
 namespace trelvik {
 namespace {

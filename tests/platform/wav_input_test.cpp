@@ -11,10 +11,10 @@
 #include <random>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/wav_file.h"
-#include "platform/wav_input.h"
-#include "tests/support/isolated_run.h"
+#include "platform/audio/wav_file.h"
+#include "platform/audio/wav_input.h"
+#include "platform/time/clock.h"
+#include "testing/isolated_run.h"
 
 namespace trelvik {
 namespace {

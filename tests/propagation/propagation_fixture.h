@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_time_error.h"
-#include "setup/locator_coordinates.h"
-#include "setup/station_file.h"
-#include "setup/station_parameters.h"
+#include "platform/pc/run_time_error.h"
+#include "station/locator_coordinates.h"
+#include "station/setup_par_file.h"
+#include "station/station_parameters.h"
 
 namespace trelvik::testing {
 

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_input.h"
-#include "platform/files.h"
-#include "platform/wav_file.h"
+#include "platform/audio/audio_input.h"
+#include "platform/audio/wav_file.h"
+#include "platform/files/files.h"
 #include "receive/period_listener.h"
 #include "receive/recordings.h"
-#include "tests/receive/synthetic_period.h"
+#include "testing/synthetic_period.h"
 
 namespace trelvik {
 namespace {

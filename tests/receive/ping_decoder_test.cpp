@@ -5,7 +5,7 @@
 
 #include "receive/ping_decoder.h"
 #include "receive/ping_finder.h"
-#include "tests/receive/synthetic_period.h"
+#include "testing/synthetic_period.h"
 
 namespace trelvik {
 namespace {

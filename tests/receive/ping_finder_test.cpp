@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "receive/ping_finder.h"
-#include "tests/receive/synthetic_period.h"
+#include "testing/synthetic_period.h"
 
 namespace trelvik {
 namespace {

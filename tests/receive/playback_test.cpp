@@ -10,7 +10,7 @@
 #include "receive/power_spectrum.h"
 #include "receive/slowed_playback.h"
 #include "receive/spectrogram.h"
-#include "tests/receive/synthetic_period.h"
+#include "testing/synthetic_period.h"
 
 namespace trelvik {
 namespace {

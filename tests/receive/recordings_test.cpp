@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/run_time_error.h"
-#include "platform/wav_file.h"
+#include "platform/audio/wav_file.h"
+#include "platform/files/files.h"
+#include "platform/pc/run_time_error.h"
 #include "receive/recordings.h"
 
 namespace trelvik {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/wav_file.h"
-#include "tests/receive/synthetic_period.h"
+#include "platform/audio/wav_file.h"
+#include "testing/synthetic_period.h"
 
 namespace trelvik {
 namespace {

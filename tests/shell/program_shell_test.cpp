@@ -6,15 +6,15 @@
 #include <optional>
 #include <random>
 
-#include "platform/devices.h"
-#include "platform/program_exit.h"
-#include "scripted_pc.h"
-#include "setup/station_file.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/program_exit.h"
+#include "records/run_state.h"
 #include "shell/end_of_run.h"
 #include "shell/main_menu.h"
-#include "shell/run_state.h"
 #include "shell/run_time_errors.h"
 #include "shell/start_up.h"
+#include "station/setup_par_file.h"
+#include "tests/ui/scripted_pc.h"
 
 namespace trelvik {
 namespace {

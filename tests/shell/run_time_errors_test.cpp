@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/program_exit.h"
-#include "scripted_pc.h"
+#include "platform/pc/program_exit.h"
+#include "tests/ui/scripted_pc.h"
 
 namespace trelvik {
 namespace {

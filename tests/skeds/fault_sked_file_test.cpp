@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/program_exit.h"
-#include "setup/station_file.h"
-#include "shell/console.h"
+#include "platform/files/files.h"
+#include "platform/frontend/headless.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
+#include "platform/time/clock.h"
 #include "shell/run_time_errors.h"
 #include "skeds/sked_editor.h"
 #include "skeds/sked_file.h"
-#include "tests/platform/fault_small_disk.h"
-#include "tests/support/temporary_files.h"
+#include "station/setup_par_file.h"
+#include "testing/fault_small_disk.h"
+#include "testing/temporary_files.h"
+#include "ui/console.h"
 
 namespace trelvik {
 namespace {

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/devices.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/program_exit.h"
-#include "setup/station_file.h"
-#include "shell/console.h"
+#include "platform/frontend/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_exit.h"
+#include "platform/time/clock.h"
 #include "skeds/sked_editor.h"
 #include "skeds/sked_file.h"
 #include "skeds/sked_print.h"
-#include "tests/platform/fault_small_disk.h"
+#include "station/setup_par_file.h"
+#include "testing/fault_small_disk.h"
+#include "ui/console.h"
 
 namespace trelvik {
 namespace {

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/devices.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/pc/devices.h"
 #include "skeds/sked_file.h"
-#include "tests/support/temporary_files.h"
+#include "testing/temporary_files.h"
 
 namespace trelvik {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/keying_line.h"
+#include "platform/files/files.h"
+#include "platform/keying/keying_line.h"
 #include "shell/run_time_errors.h"
 #include "tests/terminal/scenario_fixture.h"
 

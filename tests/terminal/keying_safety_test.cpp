@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/keying_line.h"
-#include "tests/platform/fault_serial_port.h"
+#include "platform/keying/keying_line.h"
+#include "testing/fault_serial_port.h"
 
 namespace trelvik {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "records/terminal_state.h"
 #include "terminal/messages.h"
-#include "terminal/terminal_state.h"
 
 namespace trelvik {
 namespace {

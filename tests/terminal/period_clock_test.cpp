@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
+#include "records/terminal_state.h"
 #include "terminal/period_clock.h"
-#include "terminal/terminal_state.h"
 
 namespace trelvik {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "platform/audio_playback.h"
-#include "platform/wav_file.h"
-#include "platform/wav_input.h"
-#include "receive/ping_model.h"
-#include "tests/receive/synthetic_period.h"
+#include "platform/audio/wav_file.h"
+#include "platform/audio/wav_input.h"
+#include "platform/sound/audio_playback.h"
+#include "testing/ping_model.h"
+#include "testing/synthetic_period.h"
 #include "tests/terminal/scenario_fixture.h"
 
 namespace trelvik {

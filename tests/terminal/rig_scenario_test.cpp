@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/rig_recording.h"
-#include "terminal/adif_log.h"
+#include "logbook/adif_log.h"
+#include "platform/rig/rig_recording.h"
+#include "terminal/contact_notes.h"
 #include "tests/terminal/scenario_fixture.h"
 
 namespace trelvik {

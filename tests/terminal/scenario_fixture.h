@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/headless.h"
-#include "platform/program_exit.h"
+#include "logbook/qso_log.h"
+#include "platform/files/files.h"
+#include "platform/frontend/headless.h"
+#include "platform/pc/program_exit.h"
 #include "propagation/propagation_state.h"
+#include "records/run_state.h"
 #include "shell/end_of_run.h"
-#include "shell/run_state.h"
-#include "terminal/qso_log.h"
 #include "terminal/run_terminal.h"
-#include "tests/terminal/morse_decoder.h"
+#include "testing/morse_decoder.h"
 #include "tests/terminal/terminal_fixture.h"
 
 namespace trelvik::test {

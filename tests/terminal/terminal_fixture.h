@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/pc.h"
-#include "platform/run_time_error.h"
-#include "setup/station_parameters.h"
-#include "shell/console.h"
-#include "terminal/terminal_records.h"
-#include "tests/terminal/keyer_fixture.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/run_time_error.h"
+#include "platform/time/clock.h"
+#include "records/terminal_records.h"
+#include "station/station_parameters.h"
+#include "testing/keyer_fixture.h"
+#include "ui/console.h"
 
 namespace trelvik::test {
 

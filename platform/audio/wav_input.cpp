@@ -1,0 +1,109 @@
+#include "platform/audio/wav_input.h"
+
+#include <algorithm>
+
+#include "platform/files/files.h"
+#include "platform/pc/run_time_error.h"
+#include "platform/time/clock.h"
+
+namespace trelvik {
+
+namespace {
+
+constexpr std::int64_t CHUNK_FRAMES = 8192;
+
+}  // namespace
+
+std::unique_ptr<WavFileInput> WavFileInput::open(const std::string& path, Clock& clock,
+                                                 std::string& problem) {
+    int classic = 0;
+    std::string why;
+    const int fd = openFileToRead(path, classic, &why);  // a FIFO given here never blocks
+    if (fd < 0) {
+        problem =
+            path + (classic == ERR_FILE_NOT_FOUND ? std::string(": no such file") : ": " + why);
+        return nullptr;
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+    if (file == nullptr) {
+        problem = path + ": not a WAV file (" + sf_strerror(nullptr) + ")";
+        return nullptr;
+    }
+    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV &&
+        (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAVEX) {
+        sf_close(file);
+        problem = path + ": not a WAV file";
+        return nullptr;
+    }
+    if (info.samplerate < LOWEST_INPUT_RATE || info.samplerate > HIGHEST_INPUT_RATE ||
+        info.channels < 1) {
+        sf_close(file);
+        problem = path + ": " + std::to_string(info.samplerate) +
+                  " Hz; a receiver recording has 8000 to 48000 Hz";
+        return nullptr;
+    }
+    return std::unique_ptr<WavFileInput>(new WavFileInput(file, info, path, clock));
+}
+
+WavFileInput::WavFileInput(SNDFILE* file, const SF_INFO& info, std::string path, Clock& clock)
+    : file_(file),
+      rate_(info.samplerate),
+      channels_(info.channels),
+      frames_(info.frames),
+      path_(std::move(path)),
+      clock_(clock),
+      openedSteadyMicros_(clock.steadyMicros()) {}
+
+WavFileInput::~WavFileInput() {
+    if (file_ != nullptr) sf_close(file_);
+}
+
+std::int64_t WavFileInput::clockPosition() {
+    const std::int64_t micros = clock_.steadyMicros() - openedSteadyMicros_;
+    if (micros <= 0) return 0;
+    // Whole seconds apart, so a long run does not overflow.
+    return micros / 1000000 * rate_ + micros % 1000000 * rate_ / 1000000;
+}
+
+void WavFileInput::take(std::vector<float>& out) {
+    readUpTo(clockPosition(), &out);
+}
+
+void WavFileInput::discard() {
+    readUpTo(clockPosition(), nullptr);
+}
+
+void WavFileInput::readUpTo(std::int64_t position, std::vector<float>* out) {
+    if (position <= position_) return;
+    const std::int64_t inFile =
+        std::clamp<std::int64_t>(frames_ - position_, 0, position - position_);
+    if (out == nullptr) {
+        if (inFile > 0 && failure_.empty() && sf_seek(file_, position_ + inFile, SEEK_SET) < 0) {
+            failure_ = path_ + ": " + sf_strerror(file_);
+        }
+        position_ = position;
+        return;
+    }
+    const std::size_t before = out->size();
+    std::vector<float> frames;
+    std::int64_t left = failure_.empty() ? inFile : 0;
+    while (left > 0) {
+        const std::int64_t chunk = std::min(left, CHUNK_FRAMES);
+        frames.resize(static_cast<std::size_t>(chunk * channels_));
+        const sf_count_t got = sf_readf_float(file_, frames.data(), chunk);
+        for (sf_count_t i = 0; i < got; ++i) {
+            out->push_back(frames[static_cast<std::size_t>(i * channels_)]);
+        }
+        if (got < chunk) {
+            failure_ = path_ + ": ends before its stated length";
+            break;
+        }
+        left -= chunk;
+    }
+    // After the file, or past a damaged end, the receiver is silent.
+    out->resize(before + static_cast<std::size_t>(position - position_), 0.0f);
+    position_ = position;
+}
+
+}  // namespace trelvik

@@ -1,0 +1,10 @@
+#include "platform/frontend/sdl_playback.h"
+
+namespace trelvik {
+
+std::unique_ptr<AudioPlayback> openSdlPlayback(std::string& problem) {
+    problem = "this build has no sound output (install libsdl2-dev and rebuild)";
+    return nullptr;
+}
+
+}  // namespace trelvik

@@ -1,0 +1,41 @@
+#pragma once
+// Command-line flags of the deliverables. The station itself is configured by its parameter
+// file alone; these choose only how the PC is made on this machine.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rig/rig_options.h"
+
+namespace trelvik {
+
+struct PlatformOptions {
+    std::string frontEnd;  // "sdl", "tty", "headless" or "" (choose)
+    std::string com1Device = "/dev/ttyS0";
+    std::string com2Device = "/dev/ttyS1";
+    std::string scriptFile;
+    std::string snapDir = ".";
+    std::optional<std::int64_t> clockStartUtcMicros;  // --clock: the simulated clock
+    std::string driveA;
+    std::string driveB;
+    std::vector<std::string> keying = {"serial"};  // --keying serial,audio[:HZ]
+    // The receiver's audio: --receive-audio [DEVICE] (a sound input, "" the default one) or
+    // --receive-wav FILE (a recording played on the program clock); the later one given wins.
+    bool receiveAudio = false;
+    std::string receiveAudioDevice;
+    std::string receiveWav;
+    long rxDiskMb = 1000;     // --rx-disk-mb: the recordings in rx/ are kept below this
+    int replayPitchHz = 700;  // --replay-pitch: the tone of re-keyed slowed playback
+    bool help = false;
+    // --rig, --rig-port, --rig-speed, --ptt
+    RigOptions rig;
+    std::string makeStation;  // --make-station DIR: trelvik makes the station folder and ends
+};
+
+// Parses argv; on a bad flag returns false with a message naming it.
+bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error);
+std::string platformOptionsHelp(const std::string& program);
+
+}  // namespace trelvik

@@ -1,0 +1,77 @@
+#include "platform/rig/rig_guard.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace trelvik {
+
+namespace {
+
+constexpr int GUARD_PIPE_FD = 3;
+
+std::string onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = dirs.find(':', start);
+        const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (end == std::string::npos) return {};
+        start = end + 1;
+    }
+}
+
+// After fork: only async-signal-safe calls (the program has other threads).
+[[noreturn]] void guardMain(int pipeRead, char* const* argv) {
+    ignoreProgramSignals();
+    // Holding none of the program's descriptors, so the key line's guard and the rig see the
+    // program's end when it comes.
+    const int moved = ::fcntl(pipeRead, F_DUPFD, 10);
+    if (moved < 0 || ::dup2(moved, GUARD_PIPE_FD) < 0) ::_exit(1);
+    const int quiet = ::open("/dev/null", O_RDWR);
+    if (quiet >= 0) {
+        ::dup2(quiet, 0);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+    }
+    ::syscall(SYS_close_range, GUARD_PIPE_FD + 1, ~0U, 0);
+    ::prctl(PR_SET_NAME, "trelvik-rigguard", 0, 0, 0);
+    waitForProgramEnd(GUARD_PIPE_FD);
+    ::close(GUARD_PIPE_FD);
+    ::execv(argv[0], argv);
+    ::_exit(1);
+}
+
+}  // namespace
+
+RigPttGuard::RigPttGuard(const RigOptions& options) {
+    const std::string rigctl = onPath("rigctl");
+    if (rigctl.empty() || options.model <= 0) return;
+    std::vector<std::string> args = {rigctl, "-m", std::to_string(options.model)};
+    if (!options.port.empty()) args.insert(args.end(), {"-r", options.port});
+    if (options.speedBaud > 0) args.insert(args.end(), {"-s", std::to_string(options.speedBaud)});
+    args.insert(args.end(), {"-P", "RIG", "T", "0"});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    watch_ = startEndWatch([&argv](int pipeRead) { guardMain(pipeRead, argv.data()); });
+}
+
+RigPttGuard::~RigPttGuard() {
+    // The program has taken PTT off itself by now; the guard is not needed.
+    if (watch_.pid > 0) ::kill(watch_.pid, SIGKILL);
+    stopEndWatch(watch_);
+}
+
+}  // namespace trelvik

@@ -1,0 +1,28 @@
+#pragma once
+// A guard process beside a rig with PTT by command: when the program ends in a way that runs
+// none of its own code (kill -9, a crash, the OOM killer), the pipe from the program reads
+// end-of-file and the guard runs Hamlib's rigctl once to take PTT off. A normal end takes PTT
+// off itself and stops the guard first.
+
+#include <sys/types.h>
+
+#include "platform/pc/end_watch.h"
+#include "platform/rig/rig_options.h"
+
+namespace trelvik {
+
+class RigPttGuard {
+  public:
+    // Does nothing (active() false) without rigctl on the PATH or where no process can be made.
+    explicit RigPttGuard(const RigOptions& options);
+    ~RigPttGuard();
+    RigPttGuard(const RigPttGuard&) = delete;
+    RigPttGuard& operator=(const RigPttGuard&) = delete;
+
+    bool active() const { return watch_.pid > 0; }
+
+  private:
+    EndWatch watch_;
+};
+
+}  // namespace trelvik

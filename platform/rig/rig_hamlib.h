@@ -1,0 +1,32 @@
+#pragma once
+// A rig through Hamlib: any model rigctl knows, 2 being a running rigctld on HOST:PORT.
+
+#include <memory>
+#include <string>
+
+#include "platform/rig/rig.h"
+#include "platform/rig/rig_options.h"
+
+struct s_rig;
+
+namespace trelvik {
+
+class HamlibRigLink : public RigLink {
+  public:
+    explicit HamlibRigLink(const RigOptions& options);
+    ~HamlibRigLink() override;
+    HamlibRigLink(const HamlibRigLink&) = delete;
+    HamlibRigLink& operator=(const HamlibRigLink&) = delete;
+
+    std::string open() override;
+    std::string setPtt(bool on) override;
+    std::string read(RigReading& reading) override;
+    void close() override;
+
+  private:
+    RigOptions options_;
+    s_rig* rig_ = nullptr;
+    bool opened_ = false;
+};
+
+}  // namespace trelvik
