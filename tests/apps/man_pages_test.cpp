@@ -1,5 +1,6 @@
 // The man pages of the installed programs: one for each, naming every option its --help
-// prints and no other, and formatted by groff without a warning.
+// prints and no other, and formatted by groff without a warning. The bash completions of the
+// programs that have one offer the same options.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +103,42 @@ TEST(ManPages, EveryInstalledProgramHasOneWithItsOptions) {
                 << source << " describes " << name << ", which --help does not name";
         }
     }
+}
+
+// What bash offers for "PROGRAM --<TAB>" with the program's completion file loaded.
+std::set<std::string> completedOptions(const fs::path& completion, const std::string& app) {
+    const std::string script =
+        "source \"$1\" || exit 1\n"
+        "spec=$(complete -p \"$2\") || exit 1\n"
+        "function=${spec##*-F }; function=${function%% *}\n"
+        "COMP_WORDS=(\"$2\" --); COMP_CWORD=1; COMP_LINE=\"$2 --\"; COMP_POINT=${#COMP_LINE}\n"
+        "\"$function\" \"$2\" -- \"$2\"\n"
+        "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    std::string output;
+    EXPECT_EQ(runCapturing({"bash", "-c", script, "bash", completion.string(), app}, output), 0)
+        << output;
+    std::set<std::string> words;
+    std::stringstream lines(output);
+    for (std::string word; std::getline(lines, word);) words.insert(word);
+    return words;
+}
+
+TEST(BashCompletion, OffersTheOptionsOfHelpAndNoOther) {
+    const std::vector<std::string> apps = installedApps();
+    const fs::path folder = fs::path(TRELVIK_SOURCE_DIR) / "packaging" / "bash-completion";
+    int completions = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string app = entry.path().filename().string();
+        SCOPED_TRACE(app);
+        ++completions;
+        ASSERT_NE(std::find(apps.begin(), apps.end(), app), apps.end())
+            << entry.path() << " completes no installed program";
+        std::string help;
+        ASSERT_EQ(runCapturing({std::string(TRELVIK_BINARY_DIR) + "/" + app, "--help"}, help), 0)
+            << help;
+        EXPECT_EQ(completedOptions(entry.path(), app), optionNames(help));
+    }
+    EXPECT_GE(completions, 2) << "trelvik and trelvik-pings have a completion";
 }
 
 TEST(ManPages, GroffFormatsThemWithoutAWarning) {
