@@ -1,13 +1,14 @@
 // What the line sees when the real program keys a whole transmit period: the trelvik binary,
-// headless on the real clock, keys /dev/ttyS0 (TRELVIK_BENCH_PORT) through the terminal's own
-// sequencer and keyer, with the line recorder preloaded. Each edge is compared with the same
-// script run on the simulated clock (the ideal timeline); reported per speed: edge error,
+// headless on the real clock, keys the serial port TRELVIK_BENCH_PORT names through the
+// terminal's own sequencer and keyer, with the line recorder preloaded. Each edge is compared with
+// the same script run on the simulated clock (the ideal timeline); reported per speed: edge error,
 // drift at the period's end, damaged elements (a mark or gap whose rounded dot count is wrong)
 // with their cause (an injected stall, the machine's late wake-up or write, the program), the
 // stalls the program counted and logged, and the keying thread's CPU per second of keying.
-// Cases: "recording" (the call is not passed on), "port" (the real TIOCMSET), "stalls" (the
-// real port, 1 % of the writes sleep 0.1-5 ms before or after the call, and a thread spinning
-// on the keying CPU). Fails loudly when a run leaves no data.
+// Cases: "recording" (a pty, the call is not passed on), "port" (the real TIOCMSET), "stalls"
+// (the real port, 1 % of the writes sleep 0.1-5 ms before or after the call, and a thread
+// spinning on the keying CPU). Without TRELVIK_BENCH_PORT the two port cases fail saying so:
+// no serial port is opened that was not named. Fails loudly when a run leaves no data.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -55,10 +57,30 @@ struct Record {
     std::int64_t firstWall = 0, firstThread = 0, lastWall = 0, lastThread = 0;
 };
 
-std::string port() {
+// The serial port the benchmark may key; "" when none is named.
+std::string benchPort() {
     const char* fromEnv = std::getenv("TRELVIK_BENCH_PORT");
-    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
+    return fromEnv != nullptr ? fromEnv : "";
 }
+
+// A pseudo-terminal for the recording case: a device the program opens as its port, whose
+// modem calls the recorder never passes on.
+class Pty {
+  public:
+    Pty() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+            throw std::runtime_error("no pseudo-terminal for the recording line");
+        }
+        device = ::ptsname(master_);
+    }
+    ~Pty() { ::close(master_); }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+    std::string device;
+
+  private:
+    int master_ = -1;
+};
 
 void run(const fs::path& station, const std::vector<std::string>& arguments,
          const std::vector<std::string>& environment) {
@@ -197,6 +219,16 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
     const std::string recorder = std::string(TRELVIK_BINARY_DIR) + "/libtrelvik_line_recorder.so";
     const fs::path base = fs::temp_directory_path() / ("trelvik-bench-line-" + std::to_string(lpm));
     const std::string mine(mode);
+    const std::unique_ptr<Pty> pty = mine == "recording" ? std::make_unique<Pty>() : nullptr;
+    const std::string port = pty ? pty->device : benchPort();
+    if (port.empty()) {
+        state.SkipWithError(
+            "TRELVIK_BENCH_PORT names no serial port to key (its DTR and RTS "
+            "are switched)");
+        for (auto _ : state) {
+        }
+        return;
+    }
     Record record;
     std::vector<Edge> ideal;
     long logged = 0;
@@ -232,7 +264,7 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
                        O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
             if (lock >= 0) ::flock(lock, LOCK_EX);
             run(station,
-                {binary, "--frontend", "headless", "--com1", port(), "--script", "script.txt",
+                {binary, "--frontend", "headless", "--com1", port, "--script", "script.txt",
                  "--snap-dir", "snaps"},
                 environment);
             if (lock >= 0) ::close(lock);
@@ -249,7 +281,7 @@ void keyAPeriod(benchmark::State& state, const char* mode) {
     }
     if (record.edges.size() < 100) {
         state.SkipWithError(("the line saw only " + std::to_string(record.edges.size()) +
-                             " edges (is " + port() + " free and keyable?)")
+                             " edges (is " + port + " free and keyable?)")
                                 .c_str());
         return;
     }

@@ -1,14 +1,19 @@
 #pragma once
-// The real serial port of the keying tests (TRELVIK_TEST_SERIAL, else /dev/ttyS0), taken by
-// one test at a time across the test processes that CTest runs side by side. The lock file is
-// opened for reading only, so users other than the one who made it can lock it too.
+// The real serial port of the keying tests, taken by one test at a time across the test
+// processes that CTest runs side by side. Only the port TRELVIK_TEST_SERIAL names is ever
+// opened: on a station PC any serial port may key the transmitter. The lock file is opened for
+// reading only, so users other than the one who made it can lock it too.
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -16,9 +21,37 @@
 
 namespace trelvik::test {
 
+// The port the tests may open and key; "" when TRELVIK_TEST_SERIAL names none.
 inline std::string serialTestDevice() {
     const char* fromEnv = std::getenv("TRELVIK_TEST_SERIAL");
-    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : "/dev/ttyS0";
+    return fromEnv != nullptr ? fromEnv : "";
+}
+
+// Why a test that needs the port is skipped when serialTestDevice() is "".
+inline constexpr const char* NO_TEST_SERIAL =
+    "TRELVIK_TEST_SERIAL names no serial port; set it to a port this test may open and key "
+    "(its DTR and RTS are switched)";
+
+// DTR and RTS of a ttyS port as the serial driver's table lists them, read without opening
+// the port (an open raises both). -1 when the table is not readable (it needs root).
+inline int driverTableLines(const std::string& device) {
+    const std::string name = std::filesystem::path(device).filename().string();
+    if (name.rfind("ttyS", 0) != 0) return -1;
+    std::ifstream table("/proc/tty/driver/serial");
+    const std::string prefix = name.substr(4) + ":";
+    for (std::string line; std::getline(table, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        if (line.find("uart:unknown") != std::string::npos) return -1;
+        const std::string flags = line.substr(line.rfind(' ') + 1);
+        int bits = 0;
+        std::stringstream parts(flags);
+        for (std::string flag; std::getline(parts, flag, '|');) {
+            if (flag == "DTR") bits |= TIOCM_DTR;
+            if (flag == "RTS") bits |= TIOCM_RTS;
+        }
+        return bits;
+    }
+    return -1;
 }
 
 // Why the port cannot be taken now: held by another program (a trelvik someone runs); "" when

@@ -1,4 +1,4 @@
-// The keying self-test against the port model and against this machine's first serial port.
+// The keying self-test against the port model and against the test serial port.
 
 #include <gtest/gtest.h>
 
@@ -83,12 +83,14 @@ TEST(Keytest, PlotMarksEverySpeed) {
 }
 
 TEST(Keytest, RealPortWithoutLoopbackCannotObserveTheLine) {
+    const std::string device = test::serialTestDevice();
+    if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
     const test::SerialPortLock lock;  // one test on the port at a time
     SerialLoopbackPort* opened = nullptr;
     std::unique_ptr<SerialLoopbackPort> port;
     try {
-        port = std::make_unique<SerialLoopbackPort>("/dev/ttyS0", modemLineBit("dtr"),
-                                                    modemLineBit("dsr"));
+        port =
+            std::make_unique<SerialLoopbackPort>(device, modemLineBit("dtr"), modemLineBit("dsr"));
         opened = port.get();
     } catch (const std::runtime_error& error) {
         GTEST_SKIP() << "no serial port to test on: " << error.what();
@@ -98,7 +100,7 @@ TEST(Keytest, RealPortWithoutLoopbackCannotObserveTheLine) {
     options.speedsLpm = {6000};
     options.keyingMicrosPerSpeed = 100000;
     const KeytestReport report = runKeytest(*opened, clock, options);
-    EXPECT_FALSE(report.observed) << "is a loopback plug on /dev/ttyS0?";
+    EXPECT_FALSE(report.observed) << "is a loopback plug on " << device << "?";
     EXPECT_NE(report.observation.find("cannot be observed"), std::string::npos);
     EXPECT_FALSE(report.portFailed);
 }

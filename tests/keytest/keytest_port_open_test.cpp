@@ -17,13 +17,13 @@
 namespace trelvik {
 namespace {
 
-constexpr const char* PORT = "/dev/ttyS0";
 constexpr int BOTH = TIOCM_DTR | TIOCM_RTS;
 
 // Another descriptor on the same port, holding its lines as a previous program left them.
 class PreviousHolder {
   public:
-    PreviousHolder() : fd_(::open(PORT, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+    explicit PreviousHolder(const std::string& device)
+        : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
     ~PreviousHolder() {
         if (fd_ >= 0) {
             int bits = 0;
@@ -50,14 +50,18 @@ class PreviousHolder {
 };
 
 TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
+    const std::string device = test::serialTestDevice();
+    if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
     const test::SerialPortLock lock;  // one test on the port at a time
-    PreviousHolder previous;
-    if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
-    if (const std::string why = test::portTakenElsewhere(PORT); !why.empty()) GTEST_SKIP() << why;
+    PreviousHolder previous(device);
+    if (!previous.usable()) GTEST_SKIP() << device << " is absent or has no modem lines here";
+    if (const std::string why = test::portTakenElsewhere(device); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     previous.raiseBoth();
     ASSERT_EQ(previous.lines(), BOTH) << "the port keeps what was set";
     {
-        SerialKeyingLine line(PORT);
+        SerialKeyingLine line(device);
         EXPECT_EQ(line.failure(), "");
         EXPECT_EQ(line.readBack(), 0);
         EXPECT_EQ(previous.lines(), 0) << "seen from the other descriptor too";
@@ -71,13 +75,17 @@ TEST(KeyingPortOpen, LinesLeftHighAreLowOnceTheLineIsOpen) {
 }
 
 TEST(KeyingPortOpen, SelfTestPortOpensLowAndKeysOnlyItsOutput) {
+    const std::string device = test::serialTestDevice();
+    if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
     const test::SerialPortLock lock;  // one test on the port at a time
-    PreviousHolder previous;
-    if (!previous.usable()) GTEST_SKIP() << PORT << " is absent or has no modem lines here";
-    if (const std::string why = test::portTakenElsewhere(PORT); !why.empty()) GTEST_SKIP() << why;
+    PreviousHolder previous(device);
+    if (!previous.usable()) GTEST_SKIP() << device << " is absent or has no modem lines here";
+    if (const std::string why = test::portTakenElsewhere(device); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     previous.raiseBoth();
     {
-        SerialLoopbackPort port(PORT, modemLineBit("rts"), modemLineBit("cts"));
+        SerialLoopbackPort port(device, modemLineBit("rts"), modemLineBit("cts"));
         EXPECT_EQ(previous.lines(), 0);
         ASSERT_TRUE(port.setOutput(true));
         EXPECT_EQ(previous.lines(), TIOCM_RTS);

@@ -18,14 +18,14 @@ namespace trelvik {
 namespace {
 
 TEST(KeyingDeviceRemoved, LineFailsOnceAndStaysUp) {
-    const test::SerialPortLock lock;
     const std::string device = test::serialTestDevice();
+    if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
+    const test::SerialPortLock lock;
     std::unique_ptr<SerialKeyingLine> line;
     try {
         line = std::make_unique<SerialKeyingLine>(device);
     } catch (const std::runtime_error& error) {
-        GTEST_SKIP() << "no serial port to key (" << error.what()
-                     << "); set TRELVIK_TEST_SERIAL to a port's device";
+        GTEST_SKIP() << "no serial port to key: " << error.what();
     }
     if (!line->failure().empty()) {
         GTEST_SKIP() << "serial port without modem lines: " << line->failure();

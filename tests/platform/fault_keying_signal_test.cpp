@@ -12,8 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -26,34 +25,12 @@ namespace {
 
 constexpr int KEYED = TIOCM_DTR | TIOCM_RTS;
 
-// DTR and RTS of a ttyS port as the serial driver's table lists them, read without opening
-// the port (an open raises both). -1 when the table is not readable (it needs root).
-int driverTableLines(const std::string& device) {
-    const std::string name = std::filesystem::path(device).filename().string();
-    if (name.rfind("ttyS", 0) != 0) return -1;
-    std::ifstream table("/proc/tty/driver/serial");
-    const std::string prefix = name.substr(4) + ":";
-    for (std::string line; std::getline(table, line);) {
-        if (line.rfind(prefix, 0) != 0) continue;
-        if (line.find("uart:unknown") != std::string::npos) return -1;
-        const std::string flags = line.substr(line.rfind(' ') + 1);
-        int bits = 0;
-        std::stringstream parts(flags);
-        for (std::string flag; std::getline(parts, flag, '|');) {
-            if (flag == "DTR") bits |= TIOCM_DTR;
-            if (flag == "RTS") bits |= TIOCM_RTS;
-        }
-        return bits;
-    }
-    return -1;
-}
-
 // Reads the port's lines: from the driver's table where it can, else through a descriptor
 // opened before any keying (a later open would raise the lines itself).
 class PortLines {
   public:
     explicit PortLines(const std::string& device) : device_(device) {
-        if (driverTableLines(device) < 0) {
+        if (test::driverTableLines(device) < 0) {
             fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         }
     }
@@ -64,7 +41,7 @@ class PortLines {
     PortLines& operator=(const PortLines&) = delete;
     bool readable() { return read() >= 0; }
     int read() {
-        if (fd_ < 0) return driverTableLines(device_);
+        if (fd_ < 0) return test::driverTableLines(device_);
         int bits = 0;
         if (::ioctl(fd_, TIOCMGET, &bits) != 0) return -1;
         return bits & KEYED;
@@ -125,20 +102,21 @@ class KeyingKilled : public ::testing::Test {
   protected:
     void SetUp() override {
         device = test::serialTestDevice();
+        if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
+        lock = std::make_unique<test::SerialPortLock>();
         try {
             SerialKeyingLine probe(device);
             if (!probe.failure().empty()) {
                 GTEST_SKIP() << "serial port without modem lines: " << probe.failure();
             }
         } catch (const std::runtime_error& error) {
-            GTEST_SKIP() << "no serial port to key (" << error.what()
-                         << "); set TRELVIK_TEST_SERIAL to a port's device";
+            GTEST_SKIP() << "no serial port to key: " << error.what();
         }
     }
     void TearDown() override {
         if (!device.empty()) lowerLines(device);
     }
-    test::SerialPortLock lock;
+    std::unique_ptr<test::SerialPortLock> lock;
     std::string device;
 };
 

@@ -36,14 +36,14 @@ int linesOf(int fd) {
 }
 
 TEST(KeyLineGuard, KillNineInADashLowersTheLinesWithinTenMilliseconds) {
-    const test::SerialPortLock lock;
     const std::string device = test::serialTestDevice();
+    if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
+    const test::SerialPortLock lock;
     try {
         SerialKeyingLine probe(device);
         if (!probe.failure().empty()) GTEST_SKIP() << "no modem lines: " << probe.failure();
     } catch (const std::runtime_error& error) {
-        GTEST_SKIP() << "no serial port to key (" << error.what()
-                     << "); set TRELVIK_TEST_SERIAL to a port's device";
+        GTEST_SKIP() << "no serial port to key: " << error.what();
     }
     sched_param probePriority{};
     probePriority.sched_priority = 1;

@@ -128,8 +128,9 @@ TEST(SerialPortOpen, APortThatIsNotAConsoleIsLeftAtSpeedZero) {
 }
 
 TEST(SerialPortOpen, AConsolePortKeepsEveryLineSetting) {
-    const test::SerialPortLock lock;
     const std::string device = test::serialTestDevice();
+    if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
+    const test::SerialPortLock lock;
     if (!isConsoleDevice(device)) GTEST_SKIP() << device << " is not a console here";
     if (const std::string why = test::portTakenElsewhere(device); !why.empty()) {
         GTEST_SKIP() << why;

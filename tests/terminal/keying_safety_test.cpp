@@ -1,62 +1,44 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/keying/keying_line.h"
+#include "platform/keying/serial_port_open.h"
 #include "testing/fault_serial_port.h"
 
 namespace trelvik {
 namespace {
 
-// The modem lines of ttyS0 as the serial driver reports them, without opening the port (an
-// open would raise them); "" when the report cannot be read.
-std::string reportedLines() {
-    std::ifstream in("/proc/tty/driver/serial");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("0:", 0) == 0) return line;
-    }
-    return {};
-}
+constexpr int KEYED = TIOCM_DTR | TIOCM_RTS;
 
-// A port that is the system console is never shut down, so closing it drops nothing.
-bool isConsole(const std::string& name) {
-    std::ifstream in("/proc/consoles");
-    std::string word;
-    while (in >> word) {
-        if (word == name) return true;
-    }
-    return false;
-}
-
-bool keyed(const std::string& report) {
-    return report.find("RTS") != std::string::npos && report.find("DTR") != std::string::npos;
-}
-
-// Polls the report for up to a second (another test may hold or key the port for a moment).
-bool reportShows(bool wantKeyed) {
+// Polls the driver's table for up to a second (another test may hold or key the port for a
+// moment).
+bool tableShows(const std::string& device, int lines) {
     for (int i = 0; i < 1000; ++i) {
-        if (keyed(reportedLines()) == wantKeyed) return true;
+        if (test::driverTableLines(device) == lines) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
 }
 
 TEST(KeyingSafety, KillInTheMiddleOfADashLeavesTheLinesLow) {
+    const std::string device = test::serialTestDevice();
+    if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
     const test::SerialPortLock lock;  // one test on the port at a time
-    if (reportedLines().find("uart:unknown") != std::string::npos || reportedLines().empty()) {
-        GTEST_SKIP() << "no serial port report to observe";
+    if (test::driverTableLines(device) < 0) {
+        GTEST_SKIP() << "the serial driver reports no lines of " << device;
     }
-    if (isConsole("ttyS0")) GTEST_SKIP() << "ttyS0 is the system console here";
+    // A port that is the system console is never shut down, so closing it drops nothing.
+    if (isConsoleDevice(device)) GTEST_SKIP() << device << " is the system console here";
     try {
-        SerialKeyingLine probe("/dev/ttyS0");
+        SerialKeyingLine probe(device);
         if (!probe.failure().empty()) GTEST_SKIP() << probe.failure();
     } catch (const std::runtime_error& error) {
         GTEST_SKIP() << error.what();
@@ -67,7 +49,7 @@ TEST(KeyingSafety, KillInTheMiddleOfADashLeavesTheLinesLow) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        SerialKeyingLine line("/dev/ttyS0");
+        SerialKeyingLine line(device);
         line.write(3);  // a dash that never ends
         const char byte = 1;
         if (::write(ready[1], &byte, 1) != 1) _exit(2);
@@ -77,12 +59,14 @@ TEST(KeyingSafety, KillInTheMiddleOfADashLeavesTheLinesLow) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
-    EXPECT_TRUE(reportShows(true)) << "the child keyed the line: " << reportedLines();
+    EXPECT_TRUE(tableShows(device, KEYED))
+        << "the child keyed the line: " << test::driverTableLines(device);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_TRUE(reportShows(false)) << "DTR and RTS after kill -9: " << reportedLines();
+    EXPECT_TRUE(tableShows(device, 0))
+        << "DTR and RTS after kill -9: " << test::driverTableLines(device);
 }
 
 }  // namespace
