@@ -1,9 +1,11 @@
 // Cost of the prediction engine: one day table (48 evaluations), one present-moment
-// evaluation, and a year of tables, each reported per evaluation.
+// evaluation, and a year of tables, each reported per evaluation. A data error (the data
+// folder missing or a file damaged) fails the run: a time on data that was not read is none.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/pc/run_time_error.h"
 #include "platform/time/clock.h"
@@ -15,10 +17,31 @@
 namespace trelvik {
 namespace {
 
-class QuietErrors : public ErrorHandler {
+// The first data error of a benchmark; the program would stop on it.
+class DataErrors : public ErrorHandler {
   public:
-    void handleRunTimeError(int) override {}
+    void handleRunTimeError(int errorNumber) override {
+        if (first == 0) first = errorNumber;
+    }
+    int first = 0;
 };
+
+// The repository's data folder, found from this source file.
+std::filesystem::path dataDirectory() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+}
+
+bool anyDataError = false;
+
+// Ends the benchmark with the error, if there was one: true then.
+bool failedOnData(benchmark::State& bench, const DataErrors& errors) {
+    if (errors.first == 0) return false;
+    anyDataError = true;
+    const std::string why = "error " + std::to_string(errors.first) + " reading the data in " +
+                            dataDirectory().string();
+    bench.SkipWithError(why.c_str());
+    return true;
+}
 
 StationParameters station() {
     StationParameters s;
@@ -30,9 +53,7 @@ StationParameters station() {
 
 PropagationState freshState() {
     PropagationState state;
-    // The repository's data folder, found from this source file.
-    state.tables.dataDirectory =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    state.tables.dataDirectory = dataDirectory();
     state.path.partnerLocator = "KP20ME";
     state.time.predictionYear = 2024;
     state.time.predictionMonth = 8;
@@ -44,10 +65,11 @@ void BM_BuildPredictionTable(benchmark::State& bench) {
     const StationParameters s = station();
     PropagationState state = freshState();
     SimulatedClock clock(0);
-    QuietErrors errors;
+    DataErrors errors;
     for (auto _ : bench) {
         resetDaySummary(state.day);
         buildPredictionTable(state, s, clock, errors);
+        if (failedOnData(bench, errors)) return;
         benchmark::DoNotOptimize(state.day);
     }
     bench.counters["per_evaluation"] =
@@ -62,9 +84,10 @@ void BM_EvaluateNow(benchmark::State& bench) {
     std::int64_t micros = 0;
     parseClockStart("2024-12-14T03:00:00", micros);
     SimulatedClock clock(micros);
-    QuietErrors errors;
+    DataErrors errors;
     for (auto _ : bench) {
         evaluateNow(state, s, clock, errors);
+        if (failedOnData(bench, errors)) return;
         benchmark::DoNotOptimize(state.now);
     }
     bench.counters["per_evaluation"] =
@@ -77,7 +100,7 @@ void BM_YearOfTables(benchmark::State& bench) {
     const StationParameters s = station();
     PropagationState state = freshState();
     SimulatedClock clock(0);
-    QuietErrors errors;
+    DataErrors errors;
     std::int64_t evaluations = 0;
     for (auto _ : bench) {
         for (int month = 1; month <= 12; ++month) {
@@ -87,6 +110,7 @@ void BM_YearOfTables(benchmark::State& bench) {
                 state.time.predictionDay = static_cast<float>(day);
                 resetDaySummary(state.day);
                 buildPredictionTable(state, s, clock, errors);
+                if (failedOnData(bench, errors)) return;
                 evaluations += HALF_HOURS_PER_DAY;
             }
         }
@@ -101,4 +125,11 @@ BENCHMARK(BM_YearOfTables)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace trelvik
 
-BENCHMARK_MAIN();
+// A data error makes the exit status 1, after the report.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return trelvik::anyDataError ? 1 : 0;
+}
