@@ -20,13 +20,18 @@ struct Ping {
     double lengthSeconds = 0.0;
     double peakSnrDb = 0.0;  // tone power over the noise in 2500 Hz, at the ping's peak
     double toneHz = 0.0;
-    std::string text;             // decoded at the partner's speed; "" when not decoded
+    double lpm = 0.0;             // the speed the text was read at (measured, else as told)
+    bool speedMeasured = false;   // lpm measured on the ping itself
+    std::string text;             // decoded at lpm; "" when not decoded
     std::vector<bool> uncertain;  // one per character of text
 };
 
 struct PeriodPings {
-    double toneHz = 0.0;      // the pitch the finder listened on (set, or found)
-    double noiseDbFs = 0.0;   // noise power in 2500 Hz, dB below full scale
+    double toneHz = 0.0;     // the pitch the finder listened on (set, or found)
+    double noiseDbFs = 0.0;  // noise power in 2500 Hz, dB below full scale
+    // The speed most measured pings agree on (their median, when at least two measured and two
+    // thirds of them within 5 % of it); 0 when they do not agree.
+    double agreedLpm = 0.0;
     std::vector<Ping> pings;  // in time order
 };
 

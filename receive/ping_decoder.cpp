@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "keyer/morse_table.h"
+#include "receive/dot_measure.h"
 
 namespace trelvik {
 
@@ -39,6 +40,9 @@ constexpr double LONGEST_MARK_DOTS = 5.0;
 constexpr double CLEAR_MARGIN = 2.0;
 // A character whose marks stand less than this over the noise (power ratio) is uncertain.
 constexpr float CLEAR_LEVEL = 8.0f;
+// Characters at a ping's ends whose mark level (power over the noise) is below this are not
+// printed: the slots cannot be told from noise there.
+constexpr float STOP_LEVEL = 6.0f;
 
 struct Run {
     bool mark = false;
@@ -76,9 +80,14 @@ SlotReading readSlots(std::span<const float> relative, std::size_t first, std::s
     const int slots = measured + 2;
     std::vector<double> gain(static_cast<std::size_t>(slots), 0.0);
     for (int j = 0; j < slots; ++j) {
-        const std::size_t k = first + static_cast<std::size_t>(std::lround((j + 0.5) * perDot));
-        if (k >= relative.size()) break;
-        const double r = std::max(0.0f, relative[k]);
+        // The slot's middle, t0 + (j + 1/2) dots, between the values around it.
+        // The first value above the threshold is the one after the edge.
+        const double at = static_cast<double>(first) - 0.5 + (j + 0.5) * perDot;
+        if (at < 0.0) continue;
+        const std::size_t k = static_cast<std::size_t>(at);
+        if (k + 1 >= relative.size()) break;
+        const double part = at - static_cast<double>(k);
+        const double r = std::max(0.0, (1.0 - part) * relative[k] + part * relative[k + 1]);
         gain[static_cast<std::size_t>(j)] = logBesselI0(2.0 * std::sqrt(r * markPower)) - markPower;
     }
     double best = -1e300, second = -1e300;
@@ -144,7 +153,7 @@ KeyDecisions keyDecisions(const DotEnvelope& envelope, std::span<const float> re
     KeyDecisions out;
     if (relative.empty() || first > last || first >= relative.size()) return out;
     last = std::min(last, relative.size() - 1);
-    const double perDot = envelope.stepsPerDot;
+    const double perDot = envelope.valuesPerDot;
     const std::size_t reach = static_cast<std::size_t>(std::lround(LEVEL_REACH_DOTS * perDot));
     const std::size_t n = last - first + 1;
     // Half a dot more of averaging steadies the decisions; the mark level is taken from it too.
@@ -192,14 +201,13 @@ KeyDecisions keyDecisions(const DotEnvelope& envelope, std::span<const float> re
     return out;
 }
 
-DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> relative,
-                           std::size_t first, std::size_t last) {
-    DecodedText out;
-    const KeyDecisions key = keyDecisions(envelope, relative, first, last);
-    if (key.down.empty()) return out;
-    const double perDot = envelope.stepsPerDot;
+namespace {
+
+// The key's runs over [first, last] with marks that hardly stand over the noise turned into
+// space, from the first mark to the last.
+std::vector<Run> markRuns(const KeyDecisions& key, std::span<const float> relative,
+                          std::size_t first) {
     std::vector<Run> runs = runsOf(key.down, first, 1);
-    // Marks that hardly stand over the noise are noise: they become part of the space.
     for (Run& run : runs) {
         if (!run.mark) continue;
         double sum = 0.0;
@@ -214,11 +222,40 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
             joined.push_back(run);
         }
     }
-    runs = std::move(joined);
-    while (!runs.empty() && !runs.front().mark) runs.erase(runs.begin());
-    while (!runs.empty() && !runs.back().mark) runs.pop_back();
+    while (!joined.empty() && !joined.front().mark) joined.erase(joined.begin());
+    while (!joined.empty() && !joined.back().mark) joined.pop_back();
+    return joined;
+}
+
+// Characters at the ends whose marks stand below the decision level are the fade's noise (or
+// the rise's): the text stops where the signal does.
+void trimToTheSignal(DecodedText& out, const std::vector<float>& levels) {
+    std::size_t from = 0, to = out.text.size();
+    while (from < to && (out.text[from] == ' ' || levels[from] < STOP_LEVEL)) ++from;
+    while (to > from && (out.text[to - 1] == ' ' || levels[to - 1] < STOP_LEVEL)) --to;
+    const auto cut = [from, to](auto& v) {
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(to), v.end());
+        v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(from));
+    };
+    std::string& text = out.text;
+    text = text.substr(from, to - from);
+    cut(out.uncertain);
+    cut(out.startSeconds);
+    cut(out.endSeconds);
+}
+
+}  // namespace
+
+DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> relative,
+                           std::size_t first, std::size_t last) {
+    DecodedText out;
+    const KeyDecisions key = keyDecisions(envelope, relative, first, last);
+    if (key.down.empty()) return out;
+    const double perDot = envelope.valuesPerDot;
+    const std::vector<Run> runs = markRuns(key, relative, first);
     if (runs.empty()) return out;
 
+    std::vector<float> levels;  // per character: the mark level it was read at
     std::string code;
     bool unsure = false;
     float markPower = 0.0f;
@@ -236,12 +273,13 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
             readSlots(relative, charFirst, charLast, perDot, std::max(1.0f, level - 1.0f));
         const char c = slots.character;
         out.text.push_back(c);
+        levels.push_back(level);
         out.uncertain.push_back(unsure || atEdge || slots.margin < CLEAR_MARGIN ||
                                 c != characterOf(code) || meanLevel < CLEAR_LEVEL);
         // The dot filter's output crosses half the mark's amplitude where its window's middle
         // passes the edge: the first and last values above the threshold are the edges.
-        out.startSeconds.push_back(envelope.secondsAt(charFirst));
-        out.endSeconds.push_back(envelope.secondsAt(charLast));
+        out.startSeconds.push_back(envelope.secondsAt(static_cast<double>(charFirst) - 0.5));
+        out.endSeconds.push_back(envelope.secondsAt(static_cast<double>(charLast) + 0.5));
         code.clear();
         unsure = false;
         markPower = 0.0f;
@@ -272,31 +310,84 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
         finish(out.text.empty());
         if (dots >= WORD_GAP_FROM_DOTS) {
             out.text.push_back(' ');
+            levels.push_back(levels.empty() ? 0.0f : levels.back());
             out.uncertain.push_back(near(dots, WORD_GAP_FROM_DOTS));
-            out.startSeconds.push_back(envelope.secondsAt(run.first));
-            out.endSeconds.push_back(envelope.secondsAt(run.first + run.count - 1));
+            out.startSeconds.push_back(envelope.secondsAt(static_cast<double>(run.first)));
+            out.endSeconds.push_back(
+                envelope.secondsAt(static_cast<double>(run.first + run.count - 1)));
         } else if (near(dots, WORD_GAP_FROM_DOTS) && !out.uncertain.empty()) {
             out.uncertain.back() = true;
         }
     }
     // The last character may go on past the ping's fade.
     finish(true);
+    trimToTheSignal(out, levels);
     return out;
+}
+
+PingReading readPing(std::span<const float> samples, int sampleRate, const PingStretch& stretch) {
+    PingReading reading;
+    const double told = stretch.toldDotSeconds;
+    if (told <= 0.0 || sampleRate <= 0 || stretch.noisePerSample <= 0.0) return reading;
+    // The stretch with room for a dot filter's window on either side.
+    const auto envelopeAt = [&](double dot) {
+        const double from = std::max(0.0, stretch.startSeconds - 2.0 * dot);
+        const auto first = static_cast<std::size_t>(from * sampleRate);
+        const auto count =
+            static_cast<std::size_t>((stretch.lengthSeconds + 4.0 * dot) * sampleRate);
+        DotEnvelope envelope = dotEnvelope(samples, sampleRate, stretch.toneHz, dot, first, count);
+        envelope.noisePower = stretch.noisePerSample / envelope.dotSamples;
+        return envelope;
+    };
+    // Values whose window's middle lies half a dot inside the stretch's ends.
+    const auto decode = [&](const DotEnvelope& envelope, std::vector<KeyedMark>* marks) {
+        const std::vector<float> relative = relativePowers(envelope);
+        if (relative.empty()) return DecodedText{};
+        const double half = 0.5 * envelope.dotSamples / sampleRate;
+        const double last = static_cast<double>(relative.size() - 1);
+        const auto first = static_cast<std::size_t>(
+            std::clamp(std::ceil(envelope.valueAt(stretch.startSeconds + half)), 0.0, last));
+        const auto end = static_cast<std::size_t>(std::clamp(
+            std::floor(envelope.valueAt(stretch.startSeconds + stretch.lengthSeconds - half)),
+            static_cast<double>(first), last));
+        if (marks != nullptr) {
+            const KeyDecisions key = keyDecisions(envelope, relative, first, end);
+            for (const Run& run : markRuns(key, relative, first)) {
+                if (!run.mark) continue;
+                marks->push_back(
+                    {envelope.secondsAt(static_cast<double>(run.first) - 0.5),
+                     envelope.secondsAt(static_cast<double>(run.first + run.count - 1) + 0.5)});
+            }
+        }
+        return decodeEnvelope(envelope, relative, first, end);
+    };
+    std::vector<KeyedMark> marks;
+    const DotEnvelope toldEnvelope = envelopeAt(told);
+    reading.decoded = decode(toldEnvelope, &marks);
+    reading.dotSeconds = told;
+    const MeasuredDot measured = measureDot(marks, told);
+    const double dot = measured.dotSeconds > 0.0 ? measured.dotSeconds : stretch.fallbackDotSeconds;
+    reading.speedMeasured = measured.dotSeconds > 0.0;
+    if (dot > 0.0 && dot != told) {
+        reading.decoded = decode(envelopeAt(dot), nullptr);
+        reading.dotSeconds = dot;
+    }
+    return reading;
 }
 
 DecodedText decodePing(std::span<const float> samples, int sampleRate, const Ping& ping,
                        int partnerLpm) {
+    // The envelope over the whole buffer gives the noise.
     const DotEnvelope envelope =
         dotEnvelope(samples, sampleRate, ping.toneHz, dotSeconds(partnerLpm));
     if (envelope.values.empty()) return {};
-    const std::vector<float> relative = relativePowers(envelope);
-    const double step = envelope.stepSeconds();
-    const double offset = envelope.secondsAt(0);
-    const auto index = [&](double seconds) {
-        return static_cast<std::size_t>(std::max(0.0, std::round((seconds - offset) / step)));
-    };
-    return decodeEnvelope(envelope, relative, index(ping.startSeconds),
-                          index(ping.startSeconds + ping.lengthSeconds));
+    return readPing(samples, sampleRate,
+                    {.startSeconds = ping.startSeconds,
+                     .lengthSeconds = ping.lengthSeconds,
+                     .toneHz = ping.toneHz,
+                     .toldDotSeconds = dotSeconds(partnerLpm),
+                     .noisePerSample = envelope.noisePower * envelope.dotSamples})
+        .decoded;
 }
 
 }  // namespace trelvik

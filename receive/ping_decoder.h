@@ -33,8 +33,31 @@ KeyDecisions keyDecisions(const DotEnvelope& envelope, std::span<const float> re
 DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> relative,
                            std::size_t first, std::size_t last);
 
+// A ping's stretch of a buffer to read, and what reading it needs from the period.
+struct PingStretch {
+    double startSeconds = 0.0;
+    double lengthSeconds = 0.0;
+    double toneHz = 0.0;
+    double toldDotSeconds = 0.0;  // the speed searched around
+    // The dot read at when the ping's own is not measured (the period's, else the told); 0 the
+    // told.
+    double fallbackDotSeconds = 0.0;
+    // The noise power of the turned-down samples (a dot envelope's noise times its window).
+    double noisePerSample = 0.0;
+};
+
+struct PingReading {
+    DecodedText decoded;
+    double dotSeconds = 0.0;     // the dot it was read at
+    bool speedMeasured = false;  // the ping's own dot, measured within 30 % of the told
+};
+
+// Reads a ping at its own speed: decisions at the told dot give the marks, the dot measured on
+// them (receive/dot_measure.h) gives the dot filter and the lengths the text is read with.
+PingReading readPing(std::span<const float> samples, int sampleRate, const PingStretch& stretch);
+
 // Decodes one ping of a buffer: the envelope at the ping's tone over the whole buffer gives the
-// noise, the ping's stretch gives the text.
+// noise, readPing the text at the ping's own speed.
 DecodedText decodePing(std::span<const float> samples, int sampleRate, const Ping& ping,
                        int partnerLpm);
 

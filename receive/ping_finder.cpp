@@ -31,6 +31,8 @@ constexpr double EDGE_PROBABILITY = 1e-3;
 constexpr float CLEAR_TONE = 4.0f;
 constexpr double TONE_LAG_SECONDS = 0.004;
 constexpr double STEADY_TURN = 0.5;
+// Measured speeds this close to the pings' median agree with it.
+constexpr double AGREEING_SHARE = 0.05;
 // Below this (dB) a peak is reported as this.
 constexpr double LOWEST_SNR_DB = -30.0;
 
@@ -77,7 +79,7 @@ double toneOffsetHz(const DotEnvelope& envelope, const std::vector<float>& relat
     // spaces): long enough to measure a few Hz, short enough to stay inside half a turn for the
     // finder's pitch error and the Doppler drift.
     const std::size_t lag = std::max<std::size_t>(
-        static_cast<std::size_t>(envelope.stepsPerDot),
+        envelope.wholeValuesPerDot(),
         static_cast<std::size_t>(std::lround(TONE_LAG_SECONDS / envelope.stepSeconds())));
     std::complex<double> turn;
     double size = 0.0;
@@ -94,7 +96,50 @@ double toneOffsetHz(const DotEnvelope& envelope, const std::vector<float>& relat
            (2.0 * std::numbers::pi * envelope.step * static_cast<double>(lag));
 }
 
+// Each ping read at its own speed; a ping too short to measure is read at the speed the others
+// agree on.
+void readPings(std::span<const float> samples, int sampleRate, const DotEnvelope& envelope,
+               int toldLpm, PeriodPings& result) {
+    const double told = dotSeconds(toldLpm);
+    const auto read = [&](Ping& ping, double fallback) {
+        const PingReading reading =
+            readPing(samples, sampleRate,
+                     {.startSeconds = ping.startSeconds,
+                      .lengthSeconds = ping.lengthSeconds,
+                      .toneHz = ping.toneHz,
+                      .toldDotSeconds = told,
+                      .fallbackDotSeconds = fallback,
+                      .noisePerSample = envelope.noisePower * envelope.dotSamples});
+        ping.text = reading.decoded.text;
+        ping.uncertain = reading.decoded.uncertain;
+        ping.speedMeasured = reading.speedMeasured;
+        ping.lpm = reading.dotSeconds > 0.0 ? 6.0 / reading.dotSeconds : toldLpm;
+    };
+    std::vector<double> measured;
+    for (Ping& ping : result.pings) {
+        read(ping, 0.0);
+        if (ping.speedMeasured) measured.push_back(ping.lpm);
+    }
+    result.agreedLpm = agreedSpeed(measured);
+    if (result.agreedLpm <= 0.0) return;
+    for (Ping& ping : result.pings) {
+        if (!ping.speedMeasured) read(ping, 6.0 / result.agreedLpm);
+    }
+}
+
 }  // namespace
+
+double agreedSpeed(std::vector<double> lpms) {
+    if (lpms.size() < 2) return 0.0;
+    auto middle = lpms.begin() + static_cast<std::ptrdiff_t>(lpms.size() / 2);
+    std::nth_element(lpms.begin(), middle, lpms.end());
+    const double median = *middle;
+    const auto agreeing = std::count_if(lpms.begin(), lpms.end(), [median](double lpm) {
+        return std::abs(lpm / median - 1.0) <= AGREEING_SHARE;
+    });
+    return agreeing >= 2 && 3 * agreeing >= 2 * static_cast<std::ptrdiff_t>(lpms.size()) ? median
+                                                                                         : 0.0;
+}
 
 double meanOfExponentialsThreshold(int count, double probability) {
     count = std::max(1, count);
@@ -135,7 +180,7 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
         envelope.noisePower * envelope.windowSamples() * (2.0 * SNR_REFERENCE_HZ / sampleRate);
     result.noiseDbFs = 10.0 * std::log10(std::max(noiseIn2500, 1e-30) / 0.5);
     const std::vector<float> relative = relativePowers(envelope);
-    const std::size_t perDot = static_cast<std::size_t>(envelope.stepsPerDot);
+    const std::size_t perDot = envelope.wholeValuesPerDot();
 
     std::vector<Stretch> found;
     const std::size_t shortest = static_cast<std::size_t>(std::lround(SHORTEST_DOTS * perDot));
@@ -203,13 +248,10 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
         ping.peakSnrDb =
             snr > 0.0 ? std::max(LOWEST_SNR_DB, 10.0 * std::log10(snr)) : LOWEST_SNR_DB;
         ping.toneHz = result.toneHz + toneOffsetHz(envelope, relative, s);
-        if (settings.decode) {
-            const DecodedText decoded = decodeEnvelope(envelope, relative, s.first, s.last);
-            ping.text = decoded.text;
-            ping.uncertain = decoded.uncertain;
-        }
+        ping.lpm = settings.partnerLpm;
         result.pings.push_back(std::move(ping));
     }
+    if (settings.decode) readPings(samples, sampleRate, envelope, settings.partnerLpm, result);
     return result;
 }
 

@@ -6,6 +6,7 @@
 // so that noise alone gives well under one false ping a minute.
 
 #include <span>
+#include <vector>
 
 #include "receive/ping.h"
 
@@ -13,6 +14,9 @@ namespace trelvik {
 
 PeriodPings findPings(std::span<const float> samples, int sampleRate,
                       const FinderSettings& settings);
+
+// The speed the measured speeds of a period's pings agree on (see PeriodPings::agreedLpm).
+double agreedSpeed(std::vector<double> lpms);
 
 // The threshold for the mean of `count` independent exponential values of mean 1 that noise
 // passes with the given probability (count >= 1).

@@ -28,7 +28,7 @@ constexpr int STRIP_HEIGHT = 22;
 constexpr int MARK_TOP = STRIP_TOP + STRIP_HEIGHT + 1;
 constexpr int MARK_HEIGHT = 3;
 constexpr double STRIP_SPAN_HZ = 400.0;
-constexpr int TEXT_COLUMN = 28;
+constexpr int TEXT_COLUMN = 33;
 constexpr int CHOSEN_COLOUR = 15;
 constexpr int LINE_COLOUR = 7;
 // A whole period slowed is played for at most this long (the transmit period stops it anyway).
@@ -128,9 +128,12 @@ void OperatingTerminal::drawPingList() {
         const bool chosen = index == pingWindow_.chosen;
         const auto at = listener_->startUtcMicros() +
                         static_cast<std::int64_t>(std::llround(ping.startSeconds * 1e6));
+        // The speed measured on the ping; "-" where it was too short to measure.
+        char speed[16] = "    -";
+        if (ping.speedMeasured) std::snprintf(speed, sizeof speed, "%5.0f", ping.lpm);
         char figures[64];
-        std::snprintf(figures, sizeof figures, "%c%2d %s %5.2fs %+4.0fdB", chosen ? '>' : ' ',
-                      index + 1, utTimeOf(at).c_str(), ping.lengthSeconds, ping.peakSnrDb);
+        std::snprintf(figures, sizeof figures, "%c%2d %s %5.2fs %+4.0fdB %s", chosen ? '>' : ' ',
+                      index + 1, utTimeOf(at).c_str(), ping.lengthSeconds, ping.peakSnrDb, speed);
         printAt(row, 1, figures, chosen ? CHOSEN_COLOUR : LINE_COLOUR);
         const std::string text = ping.text.substr(0, static_cast<std::size_t>(80 - TEXT_COLUMN));
         const auto fragments = findFragments(text, state_.partnerCall, run_.runMyCall);

@@ -17,6 +17,9 @@ namespace {
 constexpr int SUMMARY_COLUMN = 57;
 constexpr int SUMMARY_WIDTH = 23;
 constexpr int SUMMARY_COLOUR = 11;
+// The pings' agreed speed is shown when it stands this far from the told one.
+constexpr double SPEED_NOTE_SHARE = 0.03;
+constexpr int SPEED_NOTE_COLOUR = 14;
 constexpr std::int64_t MICROS_PER_MB = 1000000;
 // A receive loop's pass while the receiver is heard: the pace the idle wait keeps to.
 constexpr std::int64_t LISTENING_PASS_MICROS = 250000;
@@ -94,7 +97,8 @@ double OperatingTerminal::secondsToPeriodEnd() {
 
 void OperatingTerminal::showPingSummary() {
     if (!listener_) return;
-    const auto& pings = listener_->pings().pings;
+    const PeriodPings& found = listener_->pings();
+    const auto& pings = found.pings;
     char first[64];
     char second[64];
     std::snprintf(first, sizeof first, "Pings:%3d", static_cast<int>(pings.size()));
@@ -107,6 +111,16 @@ void OperatingTerminal::showPingSummary() {
                       utTimeOf(at).c_str());
         std::snprintf(second, sizeof second, "%5.2fs %+4.0fdB   <%s>", last.lengthSeconds,
                       last.peakSnrDb, PING_WINDOW_KEY);
+        // The partner keys at another speed than the told one: the operator is told so.
+        const double told = partnerLpm();
+        if (found.agreedLpm > 0.0 && std::abs(found.agreedLpm / told - 1.0) > SPEED_NOTE_SHARE) {
+            std::snprintf(second, sizeof second, "%4.1fs%+4.0fdB%6.0fLPM<%s>", last.lengthSeconds,
+                          last.peakSnrDb, found.agreedLpm, PING_WINDOW_KEY);
+            printAt(4, SUMMARY_COLUMN, fittedTo(first, SUMMARY_WIDTH), SUMMARY_COLOUR);
+            printAt(5, SUMMARY_COLUMN, fittedTo(second, SUMMARY_WIDTH), SPEED_NOTE_COLOUR);
+            console_.setColour(7, textBackground());
+            return;
+        }
     } else {
         std::snprintf(second, sizeof second, "             <%s>", PING_WINDOW_KEY);
     }

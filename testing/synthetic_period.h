@@ -69,12 +69,13 @@ inline std::string charactersBetween(const KeyedText& keyed, double from, double
 inline constexpr int TEST_RATE = 12000;
 inline const std::string TEST_MESSAGE = "EF2GH AB1CD 262626 ";
 
-// A period of the given seconds at TEST_RATE with the test message keyed at lpm through one
-// burst.
-inline std::vector<float> burstPeriod(int lpm, double seconds, const ModelPing& burst) {
+// A period of the given seconds (at TEST_RATE unless told) with the test message keyed at lpm
+// through one burst.
+inline std::vector<float> burstPeriod(int lpm, double seconds, const ModelPing& burst,
+                                      int sampleRate = TEST_RATE) {
     const KeyedText keyed = keyText(TEST_MESSAGE, lpm, seconds);
     ModelPeriod period;
-    period.sampleRate = TEST_RATE;
+    period.sampleRate = sampleRate;
     period.seconds = seconds;
     return renderPeriod(period, keyed.key, {burst});
 }

@@ -1,8 +1,10 @@
 // trelvik-pings: the receive side's ping finder and decoder on any recording. One line per ping
 // on standard output, tab-separated: start (seconds from the file's start), length (seconds),
-// peak SNR (dB in 2500 Hz), tone (Hz), decoded text.
+// peak SNR (dB in 2500 Hz), tone (Hz), the speed measured on the ping (LPM, "-" too short to
+// measure), decoded text, and the text's marks (one a character: "." sure, "?" uncertain).
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,9 +27,12 @@ constexpr int EXIT_BAD_INPUT = 2;
 const char* const USAGE =
     "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ] [--play N [--rekeyed]]\n"
     "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, mono or\n"
-    "stereo: the left channel) and decodes them at the partner's speed. One line a ping:\n"
-    "start s, length s, peak SNR dB in 2500 Hz, tone Hz, decoded text, tab-separated.\n"
-    "  --speed LPM   the partner's speed in letters per minute (40 to 20000)\n"
+    "stereo: the left channel) and decodes them at the speed measured on each ping. One\n"
+    "line a ping, tab-separated: start s, length s, peak SNR dB in 2500 Hz, tone Hz,\n"
+    "measured speed LPM (\"-\": too short to measure), decoded text, marks (one a\n"
+    "character of the text: \".\" sure, \"?\" uncertain).\n"
+    "  --speed LPM   the partner's told speed in letters per minute (40 to 20000); each\n"
+    "                ping's own is looked for within 30 % of it\n"
     "  --tone HZ     the partner's pitch (default: the strongest line among the bursts)\n"
     "  --play N      then play each ping slowed N times (2 to 64) on the sound output, as a\n"
     "                tape would (the pitch falls by N)\n"
@@ -115,6 +120,16 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
     return true;
 }
 
+// One mark a character of the ping's text: "." sure, "?" uncertain, " " a word gap.
+std::string textMarks(const Ping& ping) {
+    std::string marks;
+    for (std::size_t i = 0; i < ping.text.size(); ++i) {
+        const bool unsure = i < ping.uncertain.size() && ping.uncertain[i];
+        marks.push_back(ping.text[i] == ' ' ? ' ' : (unsure ? '?' : '.'));
+    }
+    return marks;
+}
+
 // Plays each ping slowed, one after the other, with a short pause between; 2 when there is no
 // sound output.
 int playPings(const WavContents& wav, const PeriodPings& found, const PingsArguments& args) {
@@ -169,8 +184,11 @@ int main(int argc, char** argv) {
     settings.toneHz = args.toneHz;
     const PeriodPings found = findPings(wav.samples, wav.sampleRate, settings);
     for (const Ping& ping : found.pings) {
-        std::printf("%.3f\t%.3f\t%.1f\t%.1f\t%s\n", ping.startSeconds, ping.lengthSeconds,
-                    ping.peakSnrDb, ping.toneHz, ping.text.c_str());
+        const std::string speed =
+            ping.speedMeasured ? std::to_string(static_cast<int>(std::lround(ping.lpm))) : "-";
+        std::printf("%.3f\t%.3f\t%.1f\t%.1f\t%s\t%s\t%s\n", ping.startSeconds, ping.lengthSeconds,
+                    ping.peakSnrDb, ping.toneHz, speed.c_str(), ping.text.c_str(),
+                    textMarks(ping).c_str());
     }
     std::fflush(stdout);
     if (args.slowdown == 0 || found.pings.empty()) return 0;

@@ -394,7 +394,9 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     EXPECT_EQ(columns(window[10], 2, 20), "PINGS from 12:07:31:");
     EXPECT_EQ(columns(window[13], 1, 3), "  1");
     EXPECT_EQ(columns(window[14], 1, 3), "> 2");
-    const std::string text = columns(window[14], 28, 53);
+    // The speed measured on the ping beside its figures.
+    EXPECT_NEAR(std::atof(columns(window[14], 28, 5).c_str()), 1000.0, 30.0) << window[14];
+    const std::string text = columns(window[14], 33, 48);
     EXPECT_NE(text.find("EF2GH"), std::string::npos) << window[14];
     const auto copy = snapshot("copy");
     std::string decoded = text.substr(0, text.find_last_not_of(' ') + 1);

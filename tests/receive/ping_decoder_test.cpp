@@ -46,6 +46,58 @@ TEST_P(PingDecoderTest, LongBurstGivesTheCallsAndTheReport) {
 INSTANTIATE_TEST_SUITE_P(Speeds, PingDecoderTest, ::testing::Values(1000, 2000, 4000),
                          [](const auto& info) { return std::to_string(info.param) + "Lpm"; });
 
+// The keyed speed, its sample rate and the speed the partner was told to be at: dots that are
+// not a whole number of samples (8000 LPM at 11025 Hz is 8.27 samples, 6400 LPM at 48000 Hz
+// 45), and a partner 25 % slower or faster than told. The speed is measured on the ping and the
+// calls come out.
+struct SpeedCase {
+    int lpm;
+    int sampleRate;
+    int toldLpm;
+};
+
+class PingSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(PingSpeedTest, TheCallsComeOutAtTheMeasuredSpeed) {
+    const SpeedCase c = GetParam();
+    const ModelPing burst{.startSeconds = 1.0,
+                          .peakSnrDb = 22.0,
+                          .overdense = true,
+                          .lengthSeconds = 1.4,
+                          .driftHz = 3.0,
+                          .seed = 7};
+    const std::vector<float> samples = test::burstPeriod(c.lpm, 4.0, burst, c.sampleRate);
+    FinderSettings settings;
+    settings.partnerLpm = c.toldLpm;
+    const PeriodPings found = findPings(samples, c.sampleRate, settings);
+    ASSERT_EQ(found.pings.size(), 1u);
+    const Ping& ping = found.pings[0];
+    EXPECT_NE(ping.text.find("EF2GH AB1CD"), std::string::npos) << ping.text;
+    EXPECT_TRUE(ping.speedMeasured);
+    EXPECT_NEAR(ping.lpm, c.lpm, 0.02 * c.lpm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, PingSpeedTest,
+    ::testing::Values(SpeedCase{8000, 11025, 8000}, SpeedCase{6400, 48000, 6400},
+                      SpeedCase{2200, 8000, 2200}, SpeedCase{3200, 12000, 4000},
+                      SpeedCase{8000, 12000, 8000}, SpeedCase{4000, 11025, 4000},
+                      SpeedCase{2500, 12000, 2000}, SpeedCase{8000, 11025, 6400}),
+    [](const auto& info) {
+        return std::to_string(info.param.lpm) + "LpmAt" + std::to_string(info.param.sampleRate) +
+               "ToldAs" + std::to_string(info.param.toldLpm);
+    });
+
+// A period's pings agree on a speed when two thirds of the measured ones are within 5 % of
+// their median.
+TEST(PingSpeed, PingsAgreeOnASpeed) {
+    EXPECT_DOUBLE_EQ(agreedSpeed({2200, 2210, 2190}), 2200);
+    EXPECT_DOUBLE_EQ(agreedSpeed({2200, 2210, 1500}), 2200);
+    EXPECT_EQ(agreedSpeed({2200, 1500, 3000}), 0.0);
+    EXPECT_EQ(agreedSpeed({2200}), 0.0);
+    EXPECT_EQ(agreedSpeed({}), 0.0);
+}
+
 // Each decoded character sits where the keyer keyed it.
 TEST(PingDecoder, CharactersAreWhereTheyWereKeyed) {
     const int lpm = 2000;

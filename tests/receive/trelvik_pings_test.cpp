@@ -131,12 +131,19 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
         }
         ASSERT_EQ(rows.size(), 2u) << o.out;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            ASSERT_EQ(rows[i].size(), 5u) << o.out;
+            ASSERT_EQ(rows[i].size(), 7u) << o.out;
             EXPECT_NEAR(std::atof(rows[i][0].c_str()), pings[i].startSeconds, 0.05);
             EXPECT_GT(std::atof(rows[i][1].c_str()), 0.5);
             EXPECT_NEAR(std::atof(rows[i][2].c_str()), pings[i].peakSnrDb, 3.0);
             EXPECT_NEAR(std::atof(rows[i][3].c_str()), 900.0, 10.0);
-            EXPECT_NE(rows[i][4].find("AB1CD"), std::string::npos) << rows[i][4];
+            EXPECT_NEAR(std::atof(rows[i][4].c_str()), 2000.0, 40.0) << rows[i][4];
+            EXPECT_NE(rows[i][5].find("AB1CD"), std::string::npos) << rows[i][5];
+            // One mark a character, a blank under each blank.
+            ASSERT_EQ(rows[i][6].size(), rows[i][5].size());
+            for (std::size_t c = 0; c < rows[i][5].size(); ++c) {
+                EXPECT_EQ(rows[i][5][c] == ' ', rows[i][6][c] == ' ');
+                EXPECT_NE(std::string(" .?").find(rows[i][6][c]), std::string::npos);
+            }
         }
     }
     // A set pitch is listened on: at the partner's the same pings, far from it none.

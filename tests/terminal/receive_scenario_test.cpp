@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/audio/wav_file.h"
@@ -19,8 +20,9 @@ constexpr int RATE = 8000;
 
 // The receiver from 12:04:00: two bursts of the partner's message in the receive period that
 // runs from 12:07:3x to 12:10:00.
-void hearTheReceiver(test::Scenario& scenario) {
-    const test::KeyedText keyed = test::keyText("AB1CD EF2GH 26 26 ", 1000, 370.0);
+// The partner keys at lpm; the station's speed is 1000 LPM.
+void hearTheReceiver(test::Scenario& scenario, int lpm = 1000) {
+    const test::KeyedText keyed = test::keyText("AB1CD EF2GH 26 26 ", lpm, 370.0);
     ModelPeriod period;
     period.sampleRate = RATE;
     period.seconds = 370.0;
@@ -69,6 +71,30 @@ TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTheTransmitPeriodStopsIt) {
     // can have stopped it.
     EXPECT_EQ(playback.lastSamples().size(), 300u * RATE);
     EXPECT_FALSE(playback.playing()) << "nothing plays into the transmit period";
+}
+
+// The pings agree on a speed a fifth above the told one: the ping row says so, and each ping's
+// line has it; at the told speed the row shows no speed.
+TEST(ReceiveScenario, ThePingRowSaysWhenThePartnerKeysAtAnotherSpeed) {
+    for (int lpm : {1000, 1200}) {
+        SCOPED_TRACE(lpm);
+        test::Scenario scenario("2026-12-24T12:03:50",
+                                "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                                "until 12:09:50\nsnap rx\nkey R\nsnap window\nuntil 12:10:02\n");
+        hearTheReceiver(scenario, lpm);
+        EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+        const std::string row = scenario.snapText("rx", 5, 57, 80);
+        EXPECT_EQ(row.find("LPM") != std::string::npos, lpm != 1000) << row;
+        if (lpm != 1000) {
+            const std::size_t at = row.find("LPM<R>");
+            ASSERT_NE(at, std::string::npos) << row;
+            EXPECT_NEAR(std::atof(row.substr(at - 6, 6).c_str()), lpm, 0.02 * lpm) << row;
+        }
+        for (int line : {14, 15}) {
+            EXPECT_NEAR(std::atof(scenario.snapText("window", line, 28, 32).c_str()), lpm,
+                        0.02 * lpm);
+        }
+    }
 }
 
 TEST(ReceiveScenario, AClickOnTheStripOrALineChoosesAPing) {
