@@ -50,7 +50,6 @@ class KeyingTimeline {
     // tenth of a dot longer than usual (rebased ones included).
     long stalls() const { return stalls_; }
     // The spin before each edge as last measured (real clock), for the benchmark's figures.
-    std::int64_t currentSpinMicros() const { return spinMicros(); }
 
     // The shortest a gap of nominal length may come out (a mark: see shortestFrom).
     static std::int64_t shortestStretch(std::int64_t nominalMicros, bool mark,

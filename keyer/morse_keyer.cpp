@@ -48,10 +48,6 @@ void MorseKeyer::edge(int value, std::int64_t dotMicros) {
     timeline_.edgeMade(keys);
 }
 
-void MorseKeyer::keyDown() {
-    pc_.keyingLine(station_.keyingPortAddress).write(KEY_DOWN);
-}
-
 void MorseKeyer::keyUp() {
     pc_.keyingLine(station_.keyingPortAddress).write(KEY_UP);
 }

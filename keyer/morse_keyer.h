@@ -35,7 +35,6 @@ class MorseKeyer {
 
     void setService(KeyerService* service) { service_ = service; }
 
-    void keyDown();
     void keyUp();
     // One table entry at MS speed with its letter gap.
     void sendMsCharacter(int index);
@@ -63,7 +62,6 @@ class MorseKeyer {
 
     // Microseconds an entry turn with trap dispatch is expected to need (the largest recent
     // one); a turn is given only when this fits before the next edge.
-    std::int64_t serviceEstimateMicros() const { return serviceEstimate_; }
     // Edges that came too late to keep the chain (a stalled machine, a tune in a gap).
     long rebases() const { return timeline_.rebases(); }
     // Edges made later than a tenth of a dot after they were due, since the keyer was made.

@@ -13,6 +13,7 @@
 #include "keytest/keying_self_test.h"
 #include "keytest/loopback_port.h"
 #include "platform/display/render.h"
+#include "platform/pc/command_line.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -59,66 +60,78 @@ bool parseNumberList(const std::string& text, std::vector<long long>& numbers) {
 }
 
 bool parseArguments(int argc, char** argv, KeytestArguments& args, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
-            args.help = true;
-            continue;
-        }
-        if (flag != "--port" && flag != "--output" && flag != "--input" && flag != "--speeds" &&
-            flag != "--plot" && flag != "--simulate") {
-            error = "unknown option " + flag + " (see --help)";
-            return false;
-        }
-        if (i + 1 >= argc) {
-            error = "option " + flag + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        if (flag == "--port") {
-            args.device = value;
-        } else if (flag == "--plot") {
-            args.plotFile = value;
-        } else if (flag == "--output" || flag == "--input") {
-            const bool output = flag == "--output";
-            const bool fits = output ? (value == "dtr" || value == "rts")
-                                     : (value == "dsr" || value == "cts" || value == "dcd");
-            if (!fits) {
-                error = "option " + flag + ": \"" + value + "\" is not " +
-                        (output ? "dtr or rts" : "dsr, cts or dcd");
-                return false;
-            }
-            (output ? args.output : args.input) = value;
-        } else if (flag == "--speeds") {
-            std::vector<long long> speeds;
-            if (!parseNumberList(value, speeds)) {
-                error = "option --speeds: \"" + value + "\" is not a list of speeds";
-                return false;
-            }
-            args.options.speedsLpm.clear();
-            for (long long lpm : speeds) {
-                if (lpm < 40 || lpm > 20000) {
-                    error = "option --speeds: " + std::to_string(lpm) + " is not 40 to 20000 LPM";
+    using Value = CommandLineOption::Value;
+    auto line = [&](const char* name, bool output) {
+        return CommandLineOption{
+            {name},
+            Value::REQUIRED,
+            [&args, name, output](const std::string& value, std::string& why) {
+                const bool fits = output ? (value == "dtr" || value == "rts")
+                                         : (value == "dsr" || value == "cts" || value == "dcd");
+                if (!fits) {
+                    why = std::string("option ") + name + ": \"" + value + "\" is not " +
+                          (output ? "dtr or rts" : "dsr, cts or dcd");
                     return false;
                 }
-                args.options.speedsLpm.push_back(static_cast<int>(lpm));
-            }
-        } else if (flag == "--simulate") {
-            args.simulate = true;
-            if (value == "none") {
-                args.simulatedWire = false;
-                continue;
-            }
-            std::vector<long long> figures;
-            if (!parseNumberList(value, figures) || figures.size() != 2) {
-                error = "option --simulate: \"" + value + "\" is not DELAY,JITTER or none";
-                return false;
-            }
-            args.simulatedDelayMicros = figures[0];
-            args.simulatedJitterMicros = figures[1];
-        }
-    }
-    return true;
+                (output ? args.output : args.input) = value;
+                return true;
+            }};
+    };
+    const std::vector<CommandLineOption> table = {
+        {{"--help", "-h"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return args.help = true; }},
+        {{"--port"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string&) {
+             args.device = value;
+             return true;
+         }},
+        {{"--plot"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string&) {
+             args.plotFile = value;
+             return true;
+         }},
+        line("--output", true),
+        line("--input", false),
+        {{"--speeds"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string& why) {
+             std::vector<long long> speeds;
+             if (!parseNumberList(value, speeds)) {
+                 why = "option --speeds: \"" + value + "\" is not a list of speeds";
+                 return false;
+             }
+             args.options.speedsLpm.clear();
+             for (long long lpm : speeds) {
+                 if (lpm < 40 || lpm > 20000) {
+                     why = "option --speeds: " + std::to_string(lpm) + " is not 40 to 20000 LPM";
+                     return false;
+                 }
+                 args.options.speedsLpm.push_back(static_cast<int>(lpm));
+             }
+             return true;
+         }},
+        {{"--simulate"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string& why) {
+             args.simulate = true;
+             if (value == "none") {
+                 args.simulatedWire = false;
+                 return true;
+             }
+             std::vector<long long> figures;
+             if (!parseNumberList(value, figures) || figures.size() != 2) {
+                 why = "option --simulate: \"" + value + "\" is not DELAY,JITTER or none";
+                 return false;
+             }
+             args.simulatedDelayMicros = figures[0];
+             args.simulatedJitterMicros = figures[1];
+             return true;
+         }},
+    };
+    return readCommandLine(argc, argv, table, nullptr, error);
 }
 
 }  // namespace

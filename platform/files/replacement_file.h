@@ -37,7 +37,6 @@ class ReplacementFile {
     int commit();
 
     // The file the rename replaces: the target with its links followed.
-    const std::filesystem::path& destination() const { return destination_; }
     const std::filesystem::path& temporary() const { return temporary_; }
 
   private:

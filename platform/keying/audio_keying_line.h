@@ -49,7 +49,6 @@ class KeyedTone {
     // Writes the next `count` samples; appends the edges whose ramp began in them to begun.
     void render(std::int16_t* out, int count, std::vector<ToneEdge>* begun = nullptr);
     std::int64_t position() const { return position_; }
-    double rampSamples() const { return rampSamples_; }
     // Ramps the tone down from the next sample on, dropping every queued edge.
     void silence();
     bool sounding() const { return envelope_ > 0.0 || target_; }

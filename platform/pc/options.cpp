@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/pc/command_line.h"
 #include "platform/time/clock.h"
 
 namespace trelvik {
@@ -48,109 +49,97 @@ bool parseWholeNumber(const std::string& text, long lowest, long highest, long& 
 
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
     PlatformOptions parsed = options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0) {
-            error = "unexpected argument \"" + arg + "\" (see --help)";
-            return false;
-        }
-        std::string flag = arg;
-        std::string value;
-        bool hasValue = false;
-        if (const auto equals = arg.find('='); equals != std::string::npos) {
-            flag = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            hasValue = true;
-        }
+    using Value = CommandLineOption::Value;
+    // An option that only stores its text.
+    auto text = [](std::string& field) {
+        return [&field](const std::string& value, std::string&) {
+            field = value;
+            return true;
+        };
+    };
+    std::vector<CommandLineOption> table = {
+        {{"--help", "-h"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return parsed.help = true; }},
+        {{"--frontend"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string& why) {
+             if (value != "sdl" && value != "tty" && value != "headless") {
+                 why = "option --frontend: \"" + value + "\" is not sdl, tty or headless";
+                 return false;
+             }
+             parsed.frontEnd = value;
+             return true;
+         }},
+        {{"--com1"}, Value::REQUIRED, text(parsed.com1Device)},
+        {{"--com2"}, Value::REQUIRED, text(parsed.com2Device)},
+        {{"--script"}, Value::REQUIRED, text(parsed.scriptFile)},
+        {{"--snap-dir"}, Value::REQUIRED, text(parsed.snapDir)},
+        {{"--drive-a"}, Value::REQUIRED, text(parsed.driveA)},
+        {{"--drive-b"}, Value::REQUIRED, text(parsed.driveB)},
+        {{"--make-station"}, Value::REQUIRED, text(parsed.makeStation)},
+        {{"--clock"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string& why) {
+             std::int64_t micros = 0;
+             if (!parseClockStart(value, micros)) {
+                 why = "option --clock: \"" + value + "\" is not a UT time YYYY-MM-DDTHH:MM:SS";
+                 return false;
+             }
+             parsed.clockStartUtcMicros = micros;
+             return true;
+         }},
+        {{"--keying"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string& why) {
+             if (parseKeying(value, parsed.keying)) return true;
+             why = "option --keying: \"" + value +
+                   "\" is not a list of serial and audio[:HZ] (HZ 100 to 5000)";
+             return false;
+         }},
         // The device name is optional: the next argument is taken when it is not an option.
-        if (flag == "--receive-audio") {
-            if (!hasValue && i + 1 < argc && argv[i + 1][0] != '-') {
-                value = argv[++i];
-            }
-            parsed.receiveAudio = true;
-            parsed.receiveAudioDevice = value;
-            parsed.receiveWav.clear();
-            continue;
-        }
-        static const char* const WITH_VALUE[] = {
-            "--frontend",   "--com1",         "--com2",        "--script", "--snap-dir",
-            "--clock",      "--drive-a",      "--drive-b",     "--keying", "--receive-wav",
-            "--rx-disk-mb", "--replay-pitch", "--make-station"};
-        bool known = false;
-        for (const char* name : WITH_VALUE) known = known || flag == name;
-        known = known || isRigOption(flag);
-        if (!known) {
-            error = "unknown option " + flag + " (see --help)";
-            return false;
-        }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                error = "option " + flag + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        }
-        if (value.empty()) {
-            error = "option " + flag + " needs a value";
-            return false;
-        }
-        if (flag == "--frontend") {
-            if (value != "sdl" && value != "tty" && value != "headless") {
-                error = "option --frontend: \"" + value + "\" is not sdl, tty or headless";
-                return false;
-            }
-            parsed.frontEnd = value;
-        } else if (flag == "--com1") {
-            parsed.com1Device = value;
-        } else if (flag == "--com2") {
-            parsed.com2Device = value;
-        } else if (flag == "--script") {
-            parsed.scriptFile = value;
-        } else if (flag == "--snap-dir") {
-            parsed.snapDir = value;
-        } else if (flag == "--clock") {
-            std::int64_t micros = 0;
-            if (!parseClockStart(value, micros)) {
-                error = "option --clock: \"" + value + "\" is not a UT time YYYY-MM-DDTHH:MM:SS";
-                return false;
-            }
-            parsed.clockStartUtcMicros = micros;
-        } else if (flag == "--drive-a") {
-            parsed.driveA = value;
-        } else if (flag == "--drive-b") {
-            parsed.driveB = value;
-        } else if (flag == "--make-station") {
-            parsed.makeStation = value;
-        } else if (isRigOption(flag)) {
-            if (!applyRigOption(flag, value, parsed.rig, error)) return false;
-        } else if (flag == "--keying") {
-            if (!parseKeying(value, parsed.keying)) {
-                error = "option --keying: \"" + value +
-                        "\" is not a list of serial and audio[:HZ] (HZ 100 to 5000)";
-                return false;
-            }
-        } else if (flag == "--receive-wav") {
-            parsed.receiveWav = value;
-            parsed.receiveAudio = false;
-            parsed.receiveAudioDevice.clear();
-        } else if (flag == "--rx-disk-mb") {
-            if (!parseWholeNumber(value, 1, 100000000, parsed.rxDiskMb)) {
-                error = "option --rx-disk-mb: \"" + value + "\" is not a number of megabytes";
-                return false;
-            }
-        } else if (flag == "--replay-pitch") {
-            long hz = 0;
-            if (!parseWholeNumber(value, 200, 3000, hz)) {
-                error = "option --replay-pitch: \"" + value + "\" is not 200 to 3000 Hz";
-                return false;
-            }
-            parsed.replayPitchHz = static_cast<int>(hz);
-        }
+        {{"--receive-audio"},
+         Value::OPTIONAL,
+         [&](const std::string& value, std::string&) {
+             parsed.receiveAudio = true;
+             parsed.receiveAudioDevice = value;
+             parsed.receiveWav.clear();
+             return true;
+         }},
+        {{"--receive-wav"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string&) {
+             parsed.receiveWav = value;
+             parsed.receiveAudio = false;
+             parsed.receiveAudioDevice.clear();
+             return true;
+         }},
+        {{"--rx-disk-mb"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string& why) {
+             if (parseWholeNumber(value, 1, 100000000, parsed.rxDiskMb)) return true;
+             why = "option --rx-disk-mb: \"" + value + "\" is not a number of megabytes";
+             return false;
+         }},
+        {{"--replay-pitch"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string& why) {
+             long hz = 0;
+             if (!parseWholeNumber(value, 200, 3000, hz)) {
+                 why = "option --replay-pitch: \"" + value + "\" is not 200 to 3000 Hz";
+                 return false;
+             }
+             parsed.replayPitchHz = static_cast<int>(hz);
+             return true;
+         }},
+    };
+    for (const std::string& flag : rigOptionNames()) {
+        table.push_back(
+            {{flag}, Value::REQUIRED, [&parsed, flag](const std::string& value, std::string& why) {
+                 return applyRigOption(flag, value, parsed.rig, why);
+             }});
     }
+    if (!readCommandLine(argc, argv, table, nullptr, error)) return false;
     options = std::move(parsed);
     return true;
 }

@@ -76,7 +76,6 @@ class Pc {
     void wakeWithin(std::int64_t micros);
     // Inside the keyer's element chain no service turn and no idle advance may happen.
     void setInElementChain(bool on) { inElementChain_ = on; }
-    bool inElementChain() const { return inElementChain_; }
 
     // The keying line behind a port address (1020 COM1, 764 COM2), opened on first use from the
     // options' device; a recording line when the options ask for one (headless runs); a null

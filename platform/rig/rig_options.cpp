@@ -19,8 +19,9 @@ bool positiveNumber(const std::string& text, long limit, int& value) {
 
 }  // namespace
 
-bool isRigOption(const std::string& flag) {
-    return flag == "--rig" || flag == "--rig-port" || flag == "--rig-speed" || flag == "--ptt";
+const std::vector<std::string>& rigOptionNames() {
+    static const std::vector<std::string> names = {"--rig", "--rig-port", "--rig-speed", "--ptt"};
+    return names;
 }
 
 bool applyRigOption(const std::string& flag, const std::string& value, RigOptions& rig,

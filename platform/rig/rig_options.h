@@ -2,6 +2,7 @@
 // The rig-control options: which Hamlib rig, where it is, and whether PTT goes through it.
 
 #include <string>
+#include <vector>
 
 namespace trelvik {
 
@@ -12,8 +13,8 @@ struct RigOptions {
     bool pttRig = false;  // --ptt rig (true) or none
 };
 
-// Whether flag ("--rig", ...) is one of these options.
-bool isRigOption(const std::string& flag);
+// The options' names ("--rig", ...).
+const std::vector<std::string>& rigOptionNames();
 // Sets the option from its value; false with a message naming it when the value is bad.
 bool applyRigOption(const std::string& flag, const std::string& value, RigOptions& rig,
                     std::string& error);

@@ -23,7 +23,6 @@ class SquareWaveVoice {
     bool silent() const { return frequencyHz_ == 0.0 && changes_.empty(); }
     // The samples stop (the device closes): the next change starts a new timeline.
     void stopTimeline() { anchored_ = false; }
-    std::int64_t samplesMade() const { return sampleIndex_; }
 
   private:
     struct Change {
