@@ -14,6 +14,7 @@
 
 #include "platform/audio/wav_file.h"
 #include "platform/frontend/sdl_playback.h"
+#include "platform/pc/command_line.h"
 #include "receive/ping_finder.h"
 #include "receive/slowed_playback.h"
 
@@ -55,55 +56,52 @@ bool parseNumber(const std::string& text, double low, double high, double& value
 }
 
 bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
-            args.help = true;
-            continue;
-        }
-        if (flag == "--rekeyed") {
-            args.rekeyed = true;
-            continue;
-        }
-        if (flag == "--speed" || flag == "--tone" || flag == "--play") {
-            if (i + 1 >= argc) {
-                error = "option " + flag + " needs a value";
+    using Value = CommandLineOption::Value;
+    // A whole number from low to high into field, or the complaint.
+    auto whole = [](int& field, double low, double high, std::string complaint) {
+        return [&field, low, high, complaint](const std::string& value, std::string& why) {
+            double number = 0.0;
+            if (!parseNumber(value, low, high, number) || number != static_cast<int>(number)) {
+                why = complaint + value;
                 return false;
             }
-            const std::string value = argv[++i];
-            double number = 0.0;
-            if (flag == "--speed") {
-                if (!parseNumber(value, 40, 20000, number) || number != static_cast<int>(number)) {
-                    error = "--speed wants whole letters per minute, 40 to 20000: " + value;
-                    return false;
-                }
-                args.speedLpm = static_cast<int>(number);
-            } else if (flag == "--play") {
-                if (!parseNumber(value, LEAST_SLOWDOWN, SLOWEST_SLOWDOWN, number) ||
-                    number != static_cast<int>(number)) {
-                    error = "--play wants a whole slowdown, 2 to 64: " + value;
-                    return false;
-                }
-                args.slowdown = static_cast<int>(number);
-            } else {
-                if (!parseNumber(value, 50, 20000, number)) {
-                    error = "--tone wants a pitch in Hz, 50 to 20000: " + value;
-                    return false;
-                }
-                args.toneHz = number;
-            }
-            continue;
-        }
-        if (flag.size() > 1 && flag[0] == '-') {
-            error = "unknown option " + flag + " (see --help)";
-            return false;
-        }
+            field = static_cast<int>(number);
+            return true;
+        };
+    };
+    const std::vector<CommandLineOption> table = {
+        {{"--help", "-h"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return args.help = true; }},
+        {{"--rekeyed"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return args.rekeyed = true; }},
+        {{"--speed"},
+         Value::REQUIRED,
+         whole(args.speedLpm, 40, 20000, "--speed wants whole letters per minute, 40 to 20000: ")},
+        {{"--play"},
+         Value::REQUIRED,
+         whole(args.slowdown, LEAST_SLOWDOWN, SLOWEST_SLOWDOWN,
+               "--play wants a whole slowdown, 2 to 64: ")},
+        {{"--tone"},
+         Value::REQUIRED,
+         [&](const std::string& value, std::string& why) {
+             if (!parseNumber(value, 50, 20000, args.toneHz)) {
+                 why = "--tone wants a pitch in Hz, 50 to 20000: " + value;
+                 return false;
+             }
+             return true;
+         }},
+    };
+    auto recording = [&](const std::string& word, std::string& why) {
         if (!args.file.empty()) {
-            error = "one recording at a time: " + flag;
+            why = "one recording at a time: " + word;
             return false;
         }
-        args.file = flag;
-    }
+        args.file = word;
+        return true;
+    };
+    if (!readCommandLine(argc, argv, table, recording, error)) return false;
     if (args.help) return true;
     if (args.file.empty()) {
         error = "no recording named (see --help)";
