@@ -1,10 +1,10 @@
-#include <cctype>
 
 #include "displays/calculator.h"
 #include "displays/calculator_input.h"
 #include "displays/calculator_views.h"
 #include "displays/screen_keys.h"
 #include "displays/shower_lists.h"
+#include "platform/text/ascii.h"
 #include "propagation/shower_data.h"
 #include "ui/console.h"
 #include "ui/field_input.h"
@@ -30,7 +30,7 @@ std::string dateAnswer(Console& console) {
         std::string key = console.readKey();
         if (!key.empty()) {
             if (key.size() == 1) {
-                key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+                key[0] = asciiUpper(key[0]);
             }
             return key;
         }

@@ -1,7 +1,6 @@
 #include "displays/calculator_views.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "displays/calculator.h"
 #include "displays/calculator_input.h"
@@ -9,6 +8,7 @@
 #include "displays/reflection_map.h"
 #include "displays/scattering_view.h"
 #include "displays/shower_lists.h"
+#include "platform/text/ascii.h"
 #include "propagation/locator.h"
 #include "propagation/prediction_table.h"
 #include "propagation/shower_data.h"
@@ -24,8 +24,7 @@ CalcView defaultView(const CalculatorContext& context) {
 }
 
 std::string upperCased(std::string key) {
-    if (key.size() == 1)
-        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    if (key.size() == 1) key[0] = asciiUpper(key[0]);
     return key;
 }
 

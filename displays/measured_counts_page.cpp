@@ -2,11 +2,11 @@
 // wait for the operator.
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "displays/measured_counts_trace.h"
+#include "platform/text/ascii.h"
 #include "ui/console.h"
 
 namespace trelvik {
@@ -122,8 +122,7 @@ PageEnd waitAtPageEnd(Console& console, long endHundredths) {
     if (endHundredths == FULL_RECORDING_HUNDREDTHS) return PageEnd::YEAR_STEP;
     for (;;) {
         std::string key = console.readKey();
-        if (key.size() == 1)
-            key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        if (key.size() == 1) key[0] = asciiUpper(key[0]);
         console.pollMouseVga();
         if (console.mouse.mouseButton == 1) key = " ";
         if (console.mouse.mouseButton == 2) key = "Q";

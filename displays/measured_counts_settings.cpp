@@ -1,6 +1,5 @@
 // The "SET SCALES" screen in front of the measured-counts graph.
 
-#include <cctype>
 #include <string>
 
 #include "displays/measured_counts.h"

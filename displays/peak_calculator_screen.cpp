@@ -1,11 +1,11 @@
 // The peak calculator's screen, its keys and its clicks.
 
-#include <cctype>
 #include <string>
 
 #include "displays/monthly_averages.h"
 #include "displays/peak_calculator.h"
 #include "displays/zhr_history.h"
+#include "platform/text/ascii.h"
 #include "propagation/major_peaks.h"
 #include "propagation/radiant.h"
 #include "ui/console.h"
@@ -33,7 +33,7 @@ class PeakCalculatorScreen {
         for (;;) {
             std::string key = console_.readKey();
             if (key.size() == 1) {
-                key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+                key[0] = asciiUpper(key[0]);
             }
             console_.pollMouseText();
             if (console_.mouse.mouseButton == 1) {

@@ -1,4 +1,5 @@
 #include "keyer/morse_table.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -15,9 +16,9 @@ int morseIndexOf(char character) {
         default:
             break;
     }
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
-    if (character >= 'A' && character <= 'Z') return character - 'A';
-    if (character >= '0' && character <= '9') return 26 + (character - '0');
+    character = asciiUpper(character);
+    if (isAsciiUpper(character)) return character - 'A';
+    if (isAsciiDigit(character)) return 26 + (character - '0');
     return MORSE_NONE;
 }
 

@@ -1,6 +1,6 @@
 #include "logbook/adif_record.h"
+#include "platform/text/ascii.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -38,7 +38,7 @@ bool digits(const std::string& text, std::size_t from, std::size_t count) {
 
 bool lettersUpTo(const std::string& text, std::size_t from, char last) {
     for (std::size_t i = from; i < from + 2; ++i) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        const char c = asciiUpper(text[i]);
         if (c < 'A' || c > last) return false;
     }
     return true;
@@ -129,7 +129,7 @@ std::string adifGridSquare(const std::string& locator) {
     if (n == 8 && !digits(locator, 6, 2)) return {};
     std::string out = locator;
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+        out[i] = asciiUpper(out[i]);
     }
     return out;
 }

@@ -1,6 +1,5 @@
 #include "logbook/report_form.h"
-
-#include <cctype>
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -42,8 +41,8 @@ std::string reportFormIn(const std::string& text) {
         token.clear();
     };
     for (char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            token += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (isAsciiLetterOrDigit(c)) {
+            token += asciiUpper(c);
         } else {
             endToken();
         }

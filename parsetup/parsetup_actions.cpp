@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "parsetup/parsetup_field_editor.h"
+#include "platform/text/ascii.h"
 #include "station/item_reader.h"
 #include "station/line_forms.h"
 #include "station/locator_coordinates.h"
@@ -93,16 +94,8 @@ double roundHalfEven(double value) {
     return rounded;
 }
 
-std::string upperCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
-
 void applyLocator(SetupConsole& console, StationParameters& station, std::string_view typed) {
-    const std::string locator = upperCase(typed);
+    const std::string locator = asciiUpperCase(typed);
     if (!isLocatorInUse(locator)) {
         console.beep();
         station.myLocator = FALLBACK_LOCATOR;
@@ -179,13 +172,13 @@ void performItemAction(SetupConsole& console, SetupProgramState& state, int item
             break;
         case 5:
             console.printBlanks(15, 57, 12);
-            s.cwIdCall = upperCase(editSetupField(console, 15, 57, 69));
+            s.cwIdCall = asciiUpperCase(editSetupField(console, 15, 57, 69));
             console.printBlanks(15, 57, 14);
             console.printAt(15, 57, s.cwIdCall);
             break;
         case 6:
             console.printBlanks(13, 14, 10);
-            s.myCall = upperCase(editSetupField(console, 13, 14, 24));
+            s.myCall = asciiUpperCase(editSetupField(console, 13, 14, 24));
             console.printAt(13, 14, s.myCall);
             break;
         case 7:

@@ -1,8 +1,8 @@
 #include "propagation/locator.h"
 
-#include <cctype>
 #include <cmath>
 
+#include "platform/text/ascii.h"
 #include "propagation/angles.h"
 #include "station/locator_coordinates.h"
 
@@ -33,21 +33,11 @@ const std::array<const char*, 5> EXAMPLE_LOCATORS = {
 
 namespace {
 
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The six characters the coordinate step reads; a short locator counts the centre for what
 // it lacks, so no entry reads past its end.
 std::array<char, 6> splitLocator(std::string_view locator) {
     std::array<char, 6> split = {'A', 'A', '0', '0', 'M', 'M'};
-    const std::string upper = upperCased(locator.substr(0, 6));
+    const std::string upper = asciiUpperCase(locator.substr(0, 6));
     for (std::size_t i = 0; i < upper.size(); ++i) split[i] = upper[i];
     return split;
 }
@@ -57,7 +47,7 @@ std::array<char, 6> splitLocator(std::string_view locator) {
 LocatorVerdict validateLocator(LocatorState& locator, const StationParameters& station,
                                std::string& candidate) {
     locator.locatorInvalid = 0;
-    candidate = upperCased(candidate);
+    candidate = asciiUpperCase(candidate);
     if (candidate == station.myLocator) {
         locator.locatorInvalid = 1;
         return LocatorVerdict::RejectedSilently;
@@ -86,7 +76,7 @@ std::string neighbourLocator(const StationParameters& station) {
 ResolvedLocator resolveEnteredLocator(PropagationState& state, const StationParameters& station,
                                       std::string_view entry, bool defaultOffered) {
     ResolvedLocator result;
-    std::string text = upperCased(entry);
+    std::string text = asciiUpperCase(entry);
     if (text.empty() && defaultOffered) text = state.locator.defaultLocator;
     if (text.empty()) text = neighbourLocator(station);
     if (text.size() == 4) text += "MM";
@@ -113,7 +103,7 @@ std::string defaultLocatorForCall(PropagationState& state, const StationParamete
         return "JN75MX";
     }
     std::string prefix(call.substr(0, 1));
-    if (call.size() >= 2 && !isDigit(call[1])) prefix += call[1];
+    if (call.size() >= 2 && !isAsciiDigit(call[1])) prefix += call[1];
     for (const PrefixLocator& row : PREFIX_LOCATOR_TABLE) {
         if (prefix >= row.first && prefix <= row.last) {
             state.locator.partnerPrefix = prefix;

@@ -1,7 +1,7 @@
 #include "receive/fragments.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace trelvik {
@@ -11,18 +11,8 @@ namespace {
 // The shortest piece of a call that is worth a highlight (whole calls shorter than this too).
 constexpr std::size_t SHORTEST_CALL_PIECE = 3;
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool usableCall(const std::string& call) {
     return !call.empty() && call != "NOCALL" && call != "NOBODY";
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // The longest piece of call that text has at position i (0 when below the shortest piece).
@@ -44,7 +34,7 @@ bool reportAt(const std::string& text, std::size_t i, std::size_t& length) {
         length = 2;
         return true;
     }
-    if (i + 1 < text.size() && text[i] == 'S' && isDigit(text[i + 1])) {
+    if (i + 1 < text.size() && text[i] == 'S' && isAsciiDigit(text[i + 1])) {
         length = 2;
         return true;
     }
@@ -55,9 +45,9 @@ bool reportAt(const std::string& text, std::size_t i, std::size_t& length) {
 
 std::vector<Fragment> findFragments(std::string_view textIn, std::string_view partnerCall,
                                     std::string_view ownCall) {
-    const std::string text = upper(textIn);
-    const std::string partner = upper(partnerCall);
-    const std::string own = upper(ownCall);
+    const std::string text = asciiUpperCase(textIn);
+    const std::string partner = asciiUpperCase(partnerCall);
+    const std::string own = asciiUpperCase(ownCall);
     std::vector<Fragment> out;
     std::size_t i = 0;
     while (i < text.size()) {

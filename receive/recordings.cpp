@@ -11,6 +11,7 @@
 #include "platform/files/files.h"
 #include "platform/files/replacement_file.h"
 #include "platform/pc/run_time_error.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -25,9 +26,7 @@ std::string recordingName(std::int64_t startUtcMicros, const std::string& call, 
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     std::string safeCall;
     for (char c : call) {
-        const bool plain =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        safeCall += plain ? static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) : '-';
+        safeCall += isAsciiLetterOrDigit(c) ? asciiUpper(c) : '-';
     }
     if (safeCall.empty()) safeCall = "NOCALL";
     return std::string(stamp) + "_" + safeCall + "_p" + std::to_string(periodNumber) + ".wav";

@@ -1,8 +1,8 @@
 #include "shell/main_menu.h"
 
-#include <cctype>
 #include <string>
 
+#include "platform/text/ascii.h"
 #include "records/run_state.h"
 #include "shell/end_of_run.h"
 #include "shell/log_editor.h"
@@ -69,7 +69,7 @@ void mainMenu(ShellContext& shell, const MenuActions& actions) {
     for (;;) {
         std::string key = console.readKey();
         if (key.size() == 1) {
-            key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+            key[0] = asciiUpper(key[0]);
         }
         if (graphicMenu(shell)) {
             console.pollMouseVga();

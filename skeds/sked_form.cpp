@@ -1,9 +1,9 @@
 // Add and Change: the seven fields of a sked entered in turn on the top list row.
 
 #include <array>
-#include <cctype>
 #include <string>
 
+#include "platform/text/ascii.h"
 #include "skeds/sked_checks.h"
 #include "skeds/sked_editor_parts.h"
 #include "ui/field_input.h"
@@ -40,11 +40,6 @@ std::string speedText(std::int16_t speed) {
 FormTexts textsOf(const SkedRecord& sked) {
     return {sked.dateTime,        sked.call, sked.freq, speedText(sked.speed),
             speedText(sked.rxsp), sked.str,  sked.info};
-}
-
-std::string upperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 bool blank(const std::string& text) {
@@ -131,7 +126,7 @@ Check checkAddField(SkedEditor& editor, int field, FormTexts& texts, SkedRecord&
             sked.dateTime = text;
             return Check::ACCEPTED;
         case 1:
-            text = upperCase(text);
+            text = asciiUpperCase(text);
             if (text.size() < 3 || text.size() > 9) return Check::REFUSED;
             sked.call = text;
             return Check::ACCEPTED;
@@ -148,7 +143,7 @@ Check checkAddField(SkedEditor& editor, int field, FormTexts& texts, SkedRecord&
             return acceptSpeed(console, text, sked.speed, 38, sked.rxsp) ? Check::ACCEPTED
                                                                          : Check::REFUSED;
         case 5:
-            text = upperCase(text);
+            text = asciiUpperCase(text);
             if (text.empty() || text.size() > 3) return Check::REFUSED;
             sked.str = text;
             return Check::ACCEPTED;
@@ -171,7 +166,7 @@ Check checkChangeField(SkedEditor& editor, int field, FormTexts& texts, const Sk
             sked.dateTime = text;
             return Check::ACCEPTED;
         case 1:
-            text = upperCase(text);
+            text = asciiUpperCase(text);
             if (text.size() > 9) return Check::REFUSED;
             sked.call = text;
             return Check::ACCEPTED;
@@ -186,7 +181,7 @@ Check checkChangeField(SkedEditor& editor, int field, FormTexts& texts, const Sk
             return acceptSpeed(console, text, old.rxsp, 38, sked.rxsp) ? Check::ACCEPTED
                                                                        : Check::REFUSED;
         case 5:
-            text = upperCase(text);
+            text = asciiUpperCase(text);
             if (text.empty() || text.size() > 3) return Check::REFUSED;
             sked.str = text;
             return Check::ACCEPTED;

@@ -1,10 +1,10 @@
 #include "skeds/sked_info.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/text/ascii.h"
 #include "station/locator_coordinates.h"
 
 namespace trelvik {
@@ -12,18 +12,6 @@ namespace trelvik {
 namespace {
 
 constexpr float DB_FACTOR = 4.3429f;
-
-char upper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::string upperCase(std::string text) {
-    for (char& c : text) c = upper(c);
-    return text;
-}
 
 struct Word {
     std::size_t start = 0;
@@ -58,7 +46,7 @@ std::optional<long> elementCount(const std::string& word) {
     auto allDigits = [](const std::string& text) {
         if (text.empty() || text.size() > 6) return false;
         for (char c : text) {
-            if (!isDigit(c)) return false;
+            if (!isAsciiDigit(c)) return false;
         }
         return true;
     };
@@ -72,13 +60,13 @@ std::optional<long> elementCount(const std::string& word) {
 // A number of digits and "." standing after a blank and followed by `unit` (any case), the
 // unit at the end of the info or followed by a blank.
 std::optional<float> numberBefore(const std::string& info, const std::string& unit) {
-    const std::string text = upperCase(info);
+    const std::string text = asciiUpperCase(info);
     for (std::size_t start = 1; start < text.size(); ++start) {
         if (text[start - 1] != ' ') continue;
         std::size_t end = start;
         bool digit = false;
-        while (end < text.size() && (isDigit(text[end]) || text[end] == '.')) {
-            digit = digit || isDigit(text[end]);
+        while (end < text.size() && (isAsciiDigit(text[end]) || text[end] == '.')) {
+            digit = digit || isAsciiDigit(text[end]);
             ++end;
         }
         if (!digit || text.compare(end, unit.size(), unit) != 0) continue;
@@ -93,7 +81,7 @@ std::optional<float> numberBefore(const std::string& info, const std::string& un
 
 std::optional<std::string> extractPartnerLocator(const std::string& info) {
     if (info.size() < 6) return std::nullopt;
-    const std::string text = upperCase(info);
+    const std::string text = asciiUpperCase(info);
     std::vector<std::string> candidates = {text.substr(0, 6), text.substr(text.size() - 6)};
     // 1-based i: characters i and i + 7 blank, the six from i + 1.
     for (std::size_t i = 1; i + 5 <= text.size(); ++i) {

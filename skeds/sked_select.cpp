@@ -1,9 +1,9 @@
 // Select: the current sked handed to the terminal, with the partner's locator, gain and power
 // read out of its info for the propagation model.
 
-#include <cctype>
 #include <string>
 
+#include "platform/text/ascii.h"
 #include "propagation/locator.h"
 #include "records/entry_records.h"
 #include "skeds/sked_editor_parts.h"
@@ -35,8 +35,7 @@ SkedSelection selectionOf(const SkedRecord& sked, const std::string& dateString)
     }
     selection.msSpeedLpm = sked.speed == 0 ? 1000 : sked.speed;
     selection.partnerSpeedLpm = sked.rxsp > 0 ? sked.rxsp : 0;
-    std::string start = part(sked.info, 1, 3);
-    for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string start = asciiUpperCase(part(sked.info, 1, 3));
     selection.skedIsSsb = start == "SSB" ? 1 : 0;
     selection.skedStartTime = part(sked.dateTime, 7, 2) + ":" + part(sked.dateTime, 9, 2) + ":00";
     const std::string year = dateString.size() >= 5 ? dateString.substr(dateString.size() - 5) : "";

@@ -1,9 +1,9 @@
 // Delete, Find, Count and Sort on the list.
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "platform/text/ascii.h"
 #include "skeds/sked_editor_parts.h"
 #include "ui/field_input.h"
 
@@ -12,11 +12,6 @@ namespace trelvik {
 namespace {
 
 constexpr std::string_view ENTER = "\r";
-
-std::string upperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Left and Right step through the first `choices` field names shown at (22, column); Enter
 // takes the one shown.
@@ -35,7 +30,7 @@ SkedField chooseField(Console& console, int column, int choices, SkedField start
 
 // The search text of Find and Count: the date field's editor pads with blanks.
 std::string searchText(const FieldInput& input, SkedField field, bool upper) {
-    std::string text = upper ? upperCase(input.inputResult) : input.inputResult;
+    std::string text = upper ? asciiUpperCase(input.inputResult) : input.inputResult;
     if (field == SkedField::DATE_TIME) {
         text.erase(text.find_last_not_of(' ') + 1);
     }

@@ -6,16 +6,13 @@
 #include <system_error>
 
 #include "platform/pc/run_time_error.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
 namespace {
 
 constexpr char CTRL_Z = 26;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 }  // namespace
 
@@ -28,13 +25,13 @@ bool leadingNumber(std::string_view item, double& value) {
         ++i;
     }
     std::size_t digits = 0;
-    while (i < item.size() && isDigit(item[i])) {
+    while (i < item.size() && isAsciiDigit(item[i])) {
         canonical += item[i++];
         ++digits;
     }
     if (i < item.size() && item[i] == '.') {
         canonical += item[i++];
-        while (i < item.size() && isDigit(item[i])) {
+        while (i < item.size() && isAsciiDigit(item[i])) {
             canonical += item[i++];
             ++digits;
         }
@@ -45,7 +42,7 @@ bool leadingNumber(std::string_view item, double& value) {
         std::string exponent = "e";
         if (j < item.size() && (item[j] == '+' || item[j] == '-')) exponent += item[j++];
         std::size_t exponentDigits = 0;
-        while (j < item.size() && isDigit(item[j])) {
+        while (j < item.size() && isAsciiDigit(item[j])) {
             exponent += item[j++];
             ++exponentDigits;
         }

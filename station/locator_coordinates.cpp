@@ -1,4 +1,5 @@
 #include "station/locator_coordinates.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -7,7 +8,7 @@ void locatorToCoordinates(std::string_view locator, float& longitudeDeg, float& 
     for (int i = 1; i <= 6; ++i) {
         char ch =
             i <= static_cast<int>(locator.size()) ? locator[static_cast<std::size_t>(i - 1)] : ' ';
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        ch = asciiUpper(ch);
         c[i] = static_cast<unsigned char>(ch);
     }
     longitudeDeg =

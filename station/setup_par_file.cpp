@@ -1,10 +1,10 @@
 #include "station/setup_par_file.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "platform/files/files.h"
 #include "platform/pc/run_time_error.h"
+#include "platform/text/ascii.h"
 #include "station/item_reader.h"
 #include "station/line_forms.h"
 
@@ -62,13 +62,6 @@ int parseLines(std::string_view text, StationParameters& s, LineRead form) {
     return 0;
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 // Nineteen short lines; anything this large is not a parameter file.
 constexpr std::size_t STATION_FILE_LIMIT = std::size_t{1} << 20;
 
@@ -95,7 +88,7 @@ void computeDerivedValues(StationParameters& s) {
     s.latitudeRad = static_cast<double>(s.latitudeDeg) / DEGREES_PER_RADIAN;
     float gainFactor = std::exp(s.antennaGainDbd / DB_PER_NEPER);
     s.erpKw = std::floor(gainFactor * 10.0f + 0.5f) * s.txPowerW / 10000.0f;
-    s.polarisation = upperCase(s.polarisation);
+    s.polarisation = asciiUpperCase(s.polarisation);
 }
 
 void loadStationParameters(StationParameters& station, ErrorHandler& errors,

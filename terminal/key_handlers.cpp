@@ -2,11 +2,11 @@
 // locator entries, Ctrl+T, Ctrl+R, Alt+X, and the sked editor.
 
 #include <array>
-#include <cctype>
 
 #include "logbook/qso_log.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/program_exit.h"
+#include "platform/text/ascii.h"
 #include "propagation/locator.h"
 #include "terminal/contact_notes.h"
 #include "terminal/messages.h"
@@ -16,14 +16,7 @@
 
 namespace trelvik {
 
-namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void OperatingTerminal::installKeyHandlers() {
     Keyboard& keyboard = pc_.keyboard;
@@ -141,13 +134,13 @@ void OperatingTerminal::completeMessageEntry() {
             return;
         }
         case FIELD_REPORT:
-            state_.reportToSend = upper(entry.text);
+            state_.reportToSend = asciiUpperCase(entry.text);
             showReport();
             setMessage(
                 reportMessage(state_, run_.runMyCall, station_.usSReports, station_.reportRepeats));
             return;
         case FIELD_ROGER_REPORT:
-            state_.reportToSend = upper(entry.text);
+            state_.reportToSend = asciiUpperCase(entry.text);
             showReport();
             setMessage(rogerReportMessageAfterEntry(state_, run_.runMyCall, station_.usSReports,
                                                     station_.reportRepeats));

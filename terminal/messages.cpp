@@ -1,17 +1,11 @@
 #include "terminal/messages.h"
 
-#include <cctype>
-
+#include "platform/text/ascii.h"
 #include "records/terminal_state.h"
 
 namespace trelvik {
 
 namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 int repeatsOf(std::int16_t reportRepeats) {
     return reportRepeats == 2 ? 2 : 3;
@@ -61,7 +55,7 @@ void makeMessageBlocks(TerminalState& state, const std::string& runMyCall, float
 
 void setPartnerCall(TerminalState& state, const std::string& enteredCall,
                     const std::string& runMyCall) {
-    state.partnerCall = enteredCall.empty() ? "NOCALL" : upper(enteredCall);
+    state.partnerCall = enteredCall.empty() ? "NOCALL" : asciiUpperCase(enteredCall);
     state.callsText = state.partnerCall + " " + runMyCall + (state.usProcedures ? " " : "");
 }
 
@@ -104,11 +98,11 @@ std::string r73Message(const TerminalState& state) {
 std::string cqMessage(const TerminalState& state, const std::string& letters,
                       const std::string& runMyCall) {
     if (letters.empty()) return state.cqText + " " + runMyCall;
-    return state.cqText + upper(letters) + " " + runMyCall;
+    return state.cqText + asciiUpperCase(letters) + " " + runMyCall;
 }
 
 std::string freeTextMessage(const std::string& typed) {
-    return typed.empty() ? "?" : upper(typed);
+    return typed.empty() ? "?" : asciiUpperCase(typed);
 }
 
 void applyMessage(TerminalState& state, const std::string& message, const std::string& timeString) {

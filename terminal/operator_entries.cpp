@@ -2,10 +2,9 @@
 // from the keyer's gaps. Partner call, report, CQ letters, free text, speed, locator, received
 // text, and the "Set time" entry.
 
-#include <cctype>
-
 #include "logbook/qso_log.h"
 #include "platform/pc/pc.h"
+#include "platform/text/ascii.h"
 #include "propagation/locator.h"
 #include "terminal/contact_notes.h"
 #include "terminal/operating_terminal.h"
@@ -41,18 +40,13 @@ constexpr EntryGeometry GEOMETRY[] = {
     {FIELD_RECEIVED, 18, 48, 78, 0, "Rcvd?:", 42},
 };
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The number at the start of a text, as the PC's number reading takes it (0 when none).
 long leadingNumber(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     long value = 0;
     bool any = false;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
         any = true;
         value = value * 10 + (text[i] - '0');
         if (value > 32767) return 32767;
@@ -228,7 +222,7 @@ void OperatingTerminal::completeReceivedText() {
     FieldEntry& entry = records_.entry;
     std::string text = entry.text;
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    const std::string typed = lower(text);
+    const std::string typed = asciiLowerCase(text);
     noteConfirmedText(records_.contact, typed);
     state_.receivedText = state_.receivedText.empty() ? typed : state_.receivedText + "+" + typed;
     for (int row = 12; row <= 18; ++row) printAt(row, 42, std::string(38, ' '), 7);

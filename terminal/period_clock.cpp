@@ -3,15 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/text/ascii.h"
 #include "propagation/calendar.h"
 
 namespace trelvik {
 
 namespace {
-
-bool digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 int twoDigits(const std::string& text, std::size_t at) {
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
@@ -74,7 +71,7 @@ std::string tomorrowOf(const std::string& dateString) {
 int secondsOfTime(const std::string& timeString) {
     if (timeString.size() != 8 || timeString[2] != ':' || timeString[5] != ':') return -1;
     for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u}) {
-        if (!digit(timeString[i])) return -1;
+        if (!isAsciiDigit(timeString[i])) return -1;
     }
     return twoDigits(timeString, 0) * 3600 + twoDigits(timeString, 3) * 60 +
            twoDigits(timeString, 6);

@@ -1,9 +1,9 @@
 #include "terminal/starting_parameters.h"
 
-#include <cctype>
 #include <string>
 
 #include "platform/pc/pc.h"
+#include "platform/text/ascii.h"
 #include "terminal/run_terminal.h"
 #include "terminal/time_entry.h"
 #include "ui/console.h"
@@ -27,11 +27,6 @@ constexpr Item ITEMS[8] = {
     {15, 47, "QRT time:"},        {10, 2, "Period:"},         {10, 47, "Ms-log"},
     {5, 2, "My call:"},           {5, 47, "CW ID:"},
 };
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 class StartingParameterScreen {
   public:
@@ -203,7 +198,7 @@ class StartingParameterScreen {
         input.inputMode = INPUT_ANY_TEXT;
         input.inputDefault = target.empty() ? fallback : target;
         editField(console_, input);
-        std::string result = upper(input.inputResult);
+        std::string result = asciiUpperCase(input.inputResult);
         while (!result.empty() && result.back() == ' ') result.pop_back();
         target = result;
         if (start == 14) {

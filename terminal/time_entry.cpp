@@ -1,7 +1,6 @@
 #include "terminal/time_entry.h"
 
-#include <cctype>
-
+#include "platform/text/ascii.h"
 #include "terminal/period_clock.h"
 #include "ui/console.h"
 
@@ -25,7 +24,7 @@ TimeEntryStep timeEntryStep(Console& console, TimeEntry& t, int colour, int back
     console.printAt(t.timeRow, t.timeCursorColumn, "_");
     const std::string key = console.readKey();
     if (key.empty()) return TimeEntryStep::PENDING;
-    if (key.size() != 1 || !std::isdigit(static_cast<unsigned char>(key[0]))) {
+    if (key.size() != 1 || !isAsciiDigit(key[0])) {
         t.timeText.clear();
         console.beep();
         return TimeEntryStep::CANCELLED;

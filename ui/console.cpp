@@ -1,6 +1,6 @@
 #include "ui/console.h"
+#include "platform/text/ascii.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace trelvik {
@@ -87,7 +87,7 @@ std::string Console::waitKeyOrClick() {
         std::string key = readKey();
         if (!key.empty()) {
             if (key.size() == 1) {
-                key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+                key[0] = asciiUpper(key[0]);
             }
             return key;
         }

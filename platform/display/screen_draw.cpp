@@ -1,11 +1,11 @@
 // The turtle drawing language of the graphics modes.
 
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <optional>
 
 #include "platform/display/screen.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -19,12 +19,10 @@ class CommandReader {
         skipBlanks();
         return pos_ >= text_.size();
     }
-    char letter() {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
-    }
+    char letter() { return asciiUpper(text_[pos_++]); }
     bool peekIs(char c) {
         skipBlanks();
-        return pos_ < text_.size() && std::toupper(static_cast<unsigned char>(text_[pos_])) == c;
+        return pos_ < text_.size() && asciiUpper(text_[pos_]) == c;
     }
     void skip() { ++pos_; }
     // An optional sign and digits; sign tells whether a sign was written.
@@ -41,7 +39,7 @@ class CommandReader {
         }
         long value = 0;
         bool any = false;
-        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+        while (pos_ < text_.size() && isAsciiDigit(text_[pos_])) {
             if (value < 1000000) value = value * 10 + (text_[pos_] - '0');
             any = true;
             ++pos_;

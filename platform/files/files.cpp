@@ -11,6 +11,7 @@
 
 #include "platform/files/replacement_file.h"
 #include "platform/pc/run_time_error.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -24,8 +25,7 @@ int& injectedWriteErrno() {
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
     }
     return true;
 }

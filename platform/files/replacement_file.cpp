@@ -13,6 +13,7 @@
 
 #include "platform/files/files.h"
 #include "platform/pc/run_time_error.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -46,10 +47,6 @@ mode_t processUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-bool isUniqueLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 }  // namespace
@@ -174,7 +171,7 @@ bool isReplacementTemporaryName(std::string_view name) {
     name.remove_suffix(TEMPORARY_END.size());
     if (name.size() < UNIQUE_LETTERS) return false;
     for (char c : name.substr(name.size() - UNIQUE_LETTERS)) {
-        if (!isUniqueLetter(c)) return false;
+        if (!isAsciiLetterOrDigit(c)) return false;
     }
     name.remove_suffix(UNIQUE_LETTERS);
     return name.size() > TEMPORARY_MARK.size() && name.ends_with(TEMPORARY_MARK);

@@ -1,6 +1,5 @@
 #include "platform/frontend/headless.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/program_exit.h"
+#include "platform/text/ascii.h"
 #include "platform/time/clock.h"
 
 namespace trelvik {
@@ -29,11 +29,6 @@ constexpr int CLICK_WAIT_TURNS = 1000;
 constexpr long TURNS_AFTER_END = 200000;
 constexpr double MAX_WAIT_SECONDS = 1.0e7;
 constexpr auto HOLD_SLEEP = std::chrono::milliseconds(10);
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -50,7 +45,7 @@ std::vector<std::string> words(const std::string& text) {
 bool parseInt(const std::string& text, int low, int high, int& value) {
     if (text.empty() || text.size() > 6) return false;
     for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        if (!isAsciiDigit(c)) return false;
     }
     value = std::stoi(text);
     return value >= low && value <= high;
@@ -62,7 +57,7 @@ bool parseSeconds(const std::string& text, std::int64_t& micros) {
     for (char c : text) {
         if (c == '.') {
             ++dots;
-        } else if (!std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (!isAsciiDigit(c)) {
             return false;
         }
     }
@@ -106,7 +101,7 @@ std::string trimmed(const std::string& text) {
 
 bool parseLine(const std::string& line, int number, ScriptStep& step, std::string& problem) {
     const std::size_t blank = line.find_first_of(" \t");
-    const std::string command = lower(line.substr(0, blank));
+    const std::string command = asciiLowerCase(line.substr(0, blank));
     const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
     const std::vector<std::string> args = words(rest);
     step = ScriptStep{};
@@ -119,7 +114,7 @@ bool parseLine(const std::string& line, int number, ScriptStep& step, std::strin
         }
         step.text = args[0];
         for (std::size_t i = 1; i < args.size(); ++i) {
-            const std::string lock = lower(args[i]);
+            const std::string lock = asciiLowerCase(args[i]);
             if (lock == "caps") {
                 step.capsLock = true;
             } else if (lock == "num") {

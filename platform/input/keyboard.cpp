@@ -1,7 +1,7 @@
 #include "platform/input/keyboard.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace trelvik {
@@ -194,25 +194,19 @@ std::uint8_t scanCodeOf(unsigned char c) {
     return 0;
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 bool keyEventForName(const std::string& name, bool capsLock, bool numLock, KeyEvent& event) {
     if (name.empty()) return false;
     KeyEvent made;
-    const std::string key = lower(name);
+    const std::string key = asciiLowerCase(name);
     bool found = false;
     if (name.size() == 1) {
         made.code = name;
         made.scanCode = scanCodeOf(static_cast<unsigned char>(name[0]));
         found = true;
     } else if ((key.rfind("ctrl+", 0) == 0 || key.rfind("alt+", 0) == 0) &&
-               key.size() == key.find('+') + 2 &&
-               std::isalpha(static_cast<unsigned char>(key.back()))) {
+               key.size() == key.find('+') + 2 && isAsciiLetter(key.back())) {
         const char letter = key.back();
         made.scanCode = scanCodeOf(static_cast<unsigned char>(letter));
         if (key[0] == 'c') {

@@ -1,11 +1,11 @@
 #include "platform/sound/speaker.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 
 #include "platform/pc/front_end.h"
+#include "platform/text/ascii.h"
 #include "platform/time/clock.h"
 
 namespace trelvik {
@@ -31,7 +31,7 @@ class TuneReader {
     std::vector<Note> read() {
         std::vector<Note> notes;
         while (pos_ < text_.size()) {
-            const char c = upper(text_[pos_++]);
+            const char c = asciiUpper(text_[pos_++]);
             switch (c) {
                 case 'T':
                     setIfValid(tempo_, number(), 32, 255);
@@ -75,10 +75,6 @@ class TuneReader {
     }
 
   private:
-    static char upper(char c) {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-
     static void setIfValid(int& value, int n, int low, int high) {
         if (n >= low && n <= high) value = n;
     }
@@ -86,11 +82,11 @@ class TuneReader {
     // Digits at the cursor; -1 when there are none.
     int number() {
         while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
-        if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+        if (pos_ >= text_.size() || !isAsciiDigit(text_[pos_])) {
             return -1;
         }
         int n = 0;
-        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+        while (pos_ < text_.size() && isAsciiDigit(text_[pos_])) {
             n = std::min(n * 10 + (text_[pos_] - '0'), 100000);
             ++pos_;
         }
@@ -108,7 +104,7 @@ class TuneReader {
 
     void readMode() {
         if (pos_ >= text_.size()) return;
-        switch (upper(text_[pos_])) {
+        switch (asciiUpper(text_[pos_])) {
             case 'N':
                 articulation_ = 7.0 / 8.0;
                 break;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "testing/turkish_locale.h"
 #include "tests/terminal/scenario_fixture.h"
 
 namespace trelvik {
@@ -160,6 +161,20 @@ TEST(EntriesScenario, LocatorEntryRefusesLettersPastTheGrid) {
         EXPECT_EQ(line.find(" %"), std::string::npos) << line;
     }
     EXPECT_EQ(scenario.propagation.path.partnerLocator, "JO43XN");
+    EXPECT_EQ(scenario.snapText("taken", 8, 42, 64), std::string(23, ' '));
+}
+
+TEST(EntriesScenario, CallsAndLocatorsTypedUnderATurkishLocaleAreUpperCasedAsAscii) {
+    // There the C library's upper case of "i" is "i" itself.
+    const test::TurkishLocale locale;
+    if (!locale.active()) GTEST_SKIP() << locale.problem();
+    Scenario scenario("2026-12-24T12:04:00",
+                      "key Enter\nkey Y\nkey F1\ntype g4ijk\nkey Enter\nkey F10\ntype io91wm\n"
+                      "snap taken\n");
+    scenario.run();
+    EXPECT_EQ(scenario.records.state.partnerCall, "G4IJK");
+    EXPECT_EQ(scenario.records.state.messageText, "G4IJK AB1CD");
+    EXPECT_EQ(scenario.propagation.path.partnerLocator, "IO91WM");
     EXPECT_EQ(scenario.snapText("taken", 8, 42, 64), std::string(23, ' '));
 }
 

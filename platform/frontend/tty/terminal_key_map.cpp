@@ -2,10 +2,10 @@
 
 #include <ncurses.h>
 
-#include <cctype>
 #include <string>
 
 #include "platform/display/render.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -71,8 +71,8 @@ bool plainKey(int code, KeyEvent& event) {
 }
 
 bool alt(int letter, KeyEvent& event) {
-    if (!std::isalpha(letter)) return false;
-    return named("Alt+" + std::string(1, static_cast<char>(std::tolower(letter))), event);
+    if (letter < 0 || letter > 127 || !isAsciiLetter(static_cast<char>(letter))) return false;
+    return named("Alt+" + std::string(1, asciiLower(static_cast<char>(letter))), event);
 }
 
 bool continuation(int code) {
