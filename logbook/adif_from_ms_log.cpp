@@ -1,12 +1,12 @@
 #include "logbook/adif_from_ms_log.h"
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 
 #include "logbook/report_form.h"
+#include "platform/text/ascii.h"
 #include "records/contact_values.h"
 
 namespace trelvik {
@@ -31,13 +31,18 @@ struct Run {
     std::string reportReceived;
 };
 
+int twoDigitsAt(const std::string& text, std::size_t at) {
+    if (!isAsciiDigit(text[at]) || !isAsciiDigit(text[at + 1])) return -1;
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+// "HH:MM:SS" of a time of day: a damaged line's "99:99:99" is no time.
 bool isTime(const std::string& text) {
-    return text.size() == 8 && std::isdigit(static_cast<unsigned char>(text[0])) &&
-           std::isdigit(static_cast<unsigned char>(text[1])) && text[2] == ':' &&
-           std::isdigit(static_cast<unsigned char>(text[3])) &&
-           std::isdigit(static_cast<unsigned char>(text[4])) && text[5] == ':' &&
-           std::isdigit(static_cast<unsigned char>(text[6])) &&
-           std::isdigit(static_cast<unsigned char>(text[7]));
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+    const int hours = twoDigitsAt(text, 0);
+    const int minutes = twoDigitsAt(text, 3);
+    const int seconds = twoDigitsAt(text, 6);
+    return hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds < 60;
 }
 
 // A call sign as the messages carry it: letters, digits and "/", with a digit and a letter.
@@ -46,9 +51,9 @@ bool isCall(const std::string& token) {
     bool digit = false;
     bool letter = false;
     for (char c : token) {
-        if (std::isdigit(static_cast<unsigned char>(c))) {
+        if (isAsciiDigit(c)) {
             digit = true;
-        } else if (c >= 'A' && c <= 'Z') {
+        } else if (isAsciiUpper(c)) {
             letter = true;
         } else if (c != '/') {
             return false;

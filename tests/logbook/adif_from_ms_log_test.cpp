@@ -93,5 +93,31 @@ TEST(AdifFromMsLog, WhatTheLogDoesNotHoldIsLeftOut) {
     EXPECT_TRUE(recordsFromMsLog(logHeaderLine("12-24-2026")).empty());
 }
 
+TEST(AdifFromMsLog, ImpossibleTimesOfDamagedLinesArePassedOver) {
+    // As a bad header date is: the line is no period and no end, and no record takes its time.
+    const QsoLogCounters counters;
+    for (const char* bad : {"99:99:99", "24:00:00", "12:60:00", "12:05:60", "1a:05:00"}) {
+        SCOPED_TRACE(bad);
+        const std::string log = logHeaderLine("12-24-2026") + logSentLine(bad, 1, "EF2GH AB1CD") +
+                                logSentLine("12:10:00", 2, "EF2GH AB1CD 262626") +
+                                logEndLine(EndOfRunKind::ABORTED, bad, counters);
+        const std::vector<AdifRecord> records = recordsFromMsLog(log);
+        ASSERT_EQ(records.size(), 1u);
+        const Fields fields = fieldsOf(records[0]);
+        EXPECT_EQ(fields.at("TIME_ON"), "121000");
+        EXPECT_EQ(fields.at("TIME_OFF"), "121000");
+        EXPECT_EQ(fields.at("COMMENT"), "MS CW, 1 own periods");
+        EXPECT_EQ(fields.count("QSO_DATE_OFF"), 0u);
+    }
+    // The edges of the day are times.
+    const std::string log = logHeaderLine("12-24-2026") +
+                            logSentLine("23:59:59", 1, "EF2GH AB1CD") +
+                            logSentLine("00:00:00", 2, "EF2GH AB1CD 262626");
+    const std::vector<AdifRecord> records = recordsFromMsLog(log);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(fieldsOf(records[0]).at("TIME_ON"), "235959");
+    EXPECT_EQ(fieldsOf(records[0]).at("TIME_OFF"), "000000");
+}
+
 }  // namespace
 }  // namespace trelvik
