@@ -143,9 +143,9 @@ void PeriodListener::end() {
         if (stored.tooLarge) return Written{"RX: a period is larger than --rx-disk-mb", false};
         if (stored.error == ERR_DISK_FULL) return Written{"RX: disk full, recording stopped", true};
         if (stored.error != 0) {
-            return Written{"RX: " + (settings.folder / name).string() +
-                               " cannot be written (error " + std::to_string(stored.error) +
-                               "), recording stopped",
+            // The folder, not the long name: the line has room for the reason.
+            return Written{"RX: " + (settings.folder / "").string() + " cannot be written (" +
+                               stored.reason + "), recording stopped",
                            true};
         }
         return Written{};

@@ -51,6 +51,7 @@ StoredRecording storeRecording(const fs::path& folder, const std::string& name,
     fs::create_directories(folder, ec);
     if (ec) {
         result.error = ec.value() == ENOSPC ? ERR_DISK_FULL : ERR_PERMISSION_DENIED;
+        result.reason = ec.message();
         return result;
     }
     struct Entry {
@@ -85,7 +86,7 @@ StoredRecording storeRecording(const fs::path& folder, const std::string& name,
             result.removed.push_back(old.path);
         }
     }
-    result.error = writeFileAtomically(folder / name, bytes);
+    result.error = writeFileAtomically(folder / name, bytes, &result.reason);
     return result;
 }
 

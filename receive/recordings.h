@@ -22,6 +22,7 @@ bool isRecordingName(const std::string& name);
 
 struct StoredRecording {
     int error = 0;          // 0, or the classic error number of the write (61 the disk is full)
+    std::string reason;     // why the write failed, for the operator
     bool tooLarge = false;  // larger than the bound alone: not written
     std::vector<std::filesystem::path> removed;  // older recordings removed to make room
 };

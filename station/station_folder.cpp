@@ -18,12 +18,13 @@ constexpr const char* DATA_MARKER = "peakdatn.dat";
 
 bool copyFile(const fs::path& from, const fs::path& to, std::string& error) {
     std::string contents;
-    if (readWholeFile(from, contents) != 0) {
-        error = from.string() + ": cannot be read";
+    std::string why;
+    if (readWholeFile(from, contents, DEFAULT_READ_LIMIT, &why) != 0) {
+        error = from.string() + ": cannot be read (" + why + ")";
         return false;
     }
-    if (writeFileAtomically(to, contents) != 0) {
-        error = to.string() + ": cannot be written";
+    if (writeFileAtomically(to, contents, &why) != 0) {
+        error = to.string() + ": cannot be written (" + why + ")";
         return false;
     }
     return true;

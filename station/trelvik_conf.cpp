@@ -98,8 +98,9 @@ bool applyStationConfigFile(const std::string& dir, PlatformOptions& options, st
     const auto path = findFile(dir, STATION_CONFIG_FILE);
     if (!path) return true;
     std::string text;
-    if (readTextFile(*path, text, STATION_CONFIG_LIMIT) != 0) {
-        error = path->string() + ": cannot be read";
+    std::string why;
+    if (readTextFile(*path, text, STATION_CONFIG_LIMIT, &why) != 0) {
+        error = path->string() + ": cannot be read (" + why + ")";
         return false;
     }
     return applyStationConfig(text, path->filename().string(), options, error);

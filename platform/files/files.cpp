@@ -174,10 +174,13 @@ int readTextFile(const std::filesystem::path& path, std::string& text, std::size
     return 0;
 }
 
-int writeFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+int writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                        std::string* why) {
     ReplacementFile file(path);
     file.write(contents);
-    return file.commit();
+    const int error = file.commit();
+    if (error != 0 && why != nullptr) *why = file.reason();
+    return error;
 }
 
 int copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,

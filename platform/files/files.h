@@ -37,8 +37,9 @@ int readTextFile(const std::filesystem::path& path, std::string& text, std::size
 std::string_view withoutByteOrderMark(std::string_view text);
 
 // Writes the whole file through a temporary file and a rename (links followed). The old file
-// is left untouched on any failure. Returns 0 or the classic error number.
-int writeFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// is left untouched on any failure. Returns 0 or the classic error number; why gets the reason.
+int writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                        std::string* why = nullptr);
 // Copies from over to in the same way. Returns 0 or the classic number; why gets the reason.
 int copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
                        std::string* why = nullptr);

@@ -115,23 +115,34 @@ TEST_F(PeriodListenerTest, TheRecordingIsThePeriodsSamples) {
     EXPECT_EQ(listener.takeMessage(), "");
 }
 
-TEST_F(PeriodListenerTest, AFullDiskSaysSoOnceAndRecordingStops) {
-    BufferInput input(audio);
-    PeriodListener listener(input, settings);
-    injectWriteFailure(ENOSPC);
-    listener.begin(NOON, "EF2GH", 1, finder);
-    listener.poll(-1.0);
-    listener.end();
-    EXPECT_EQ(listener.takeMessage(), "RX: disk full, recording stopped");
-    EXPECT_EQ(listener.takeMessage(), "");
-    injectWriteFailure(0);
-    // The disk has room again, but this run records no more; the pings are still found.
-    listener.begin(NOON + 150000000, "EF2GH", 2, finder);
-    for (int pass = 0; pass < 60; ++pass) listener.poll(-1.0);
-    listener.end();
-    EXPECT_EQ(listener.takeMessage(), "");
-    EXPECT_TRUE(recordings().empty());
-    EXPECT_EQ(listener.pings().pings.size(), 1u);
+TEST_F(PeriodListenerTest, AFailedWriteSaysWhyOnceAndRecordingStops) {
+    const struct {
+        int errnoValue;
+        std::string message;
+    } cases[] = {
+        {ENOSPC, "RX: disk full, recording stopped"},
+        {EACCES, "RX: " + (settings.folder / "").string() +
+                     " cannot be written (Permission denied), recording stopped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errnoValue);
+        BufferInput input(audio);
+        PeriodListener listener(input, settings);
+        injectWriteFailure(c.errnoValue);
+        listener.begin(NOON, "EF2GH", 1, finder);
+        listener.poll(-1.0);
+        listener.end();
+        EXPECT_EQ(listener.takeMessage(), c.message);
+        EXPECT_EQ(listener.takeMessage(), "");
+        injectWriteFailure(0);
+        // The disk has room again, but this run records no more; the pings are still found.
+        listener.begin(NOON + 150000000, "EF2GH", 2, finder);
+        for (int pass = 0; pass < 60; ++pass) listener.poll(-1.0);
+        listener.end();
+        EXPECT_EQ(listener.takeMessage(), "");
+        EXPECT_TRUE(recordings().empty());
+        EXPECT_EQ(listener.pings().pings.size(), 1u);
+    }
 }
 
 TEST_F(PeriodListenerTest, TheWorkerThreadGivesTheSameResult) {

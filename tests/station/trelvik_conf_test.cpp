@@ -118,7 +118,9 @@ TEST_F(StationConfigFile, AnUnreadableFileIsNamed) {
     PlatformOptions options;
     std::string error;
     EXPECT_FALSE(applyStationConfigFile(dir.string(), options, error));
-    EXPECT_NE(error.find("trelvik.conf: cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("trelvik.conf: cannot be read (it is a folder, not a file)"),
+              std::string::npos)
+        << error;
 }
 
 }  // namespace
