@@ -45,9 +45,20 @@ bool isTime(const std::string& text) {
     return hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds < 60;
 }
 
+// Rogers with a 73 in them ("RRRR73RRRR", "R73"): the 73 message, not a call.
+bool isRogers73(const std::string& token) {
+    std::string rest;
+    for (char c : token) {
+        if (c != 'R') rest += c;
+    }
+    return rest == "73";
+}
+
 // A call sign as the messages carry it: letters, digits and "/", with a digit and a letter.
 bool isCall(const std::string& token) {
-    if (token.size() < 3 || token.size() > 12 || token.rfind("CQ", 0) == 0) return false;
+    if (token.size() < 3 || token.size() > 12 || token.rfind("CQ", 0) == 0 || isRogers73(token)) {
+        return false;
+    }
     bool digit = false;
     bool letter = false;
     for (char c : token) {
@@ -71,10 +82,11 @@ std::vector<std::string> tokensOf(const std::string& text) {
 }
 
 // One message of a sent line: "EF2GH AB1CD 262626" names the partner, the own call and the
-// report; other messages (rogers, 73, CQ) leave what is known.
+// report; other messages (rogers, 73, CQ) leave what is known. The 73 message
+// "AB1CD RRRR73RRRR" begins with the own call.
 void noteSentMessage(Run& run, const std::string& message) {
     const std::vector<std::string> tokens = tokensOf(message);
-    if (tokens.size() < 2 || !isCall(tokens[0])) return;
+    if (tokens.size() < 2 || !isCall(tokens[0]) || isRogers73(tokens[1])) return;
     std::string rest;
     std::size_t next = 1;
     while (next < tokens.size() && !reportFormIn(tokens[next]).empty()) ++next;  // US "S5"

@@ -1,5 +1,6 @@
 #include "logbook/adif_log.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "platform/files/files.h"
@@ -14,9 +15,11 @@ namespace trelvik {
 
 namespace {
 
-// NOCALL and NOBODY stand where no call was given.
+// NOCALL (no call typed) and "nobody" (a CQ) stand where no partner was worked.
 bool workedCall(const std::string& call) {
-    return !call.empty() && call != "NOCALL" && call != "NOBODY" && isAdifString(call);
+    std::string upper = call;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return !call.empty() && upper != "NOCALL" && upper != "NOBODY" && isAdifString(call);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -45,6 +46,16 @@ bool findMatches(const SkedRecord& sked, SkedField field, const std::string& tex
     return beginsWith(sked.call, text);
 }
 
+// The month 1 to 12 of a MMDD.HHMM key, 0 when it has none.
+int monthOfKey(const std::string& key) {
+    if (key.size() < 2 || !std::isdigit(static_cast<unsigned char>(key[0])) ||
+        !std::isdigit(static_cast<unsigned char>(key[1]))) {
+        return 0;
+    }
+    const int month = (key[0] - '0') * 10 + (key[1] - '0');
+    return month >= 1 && month <= 12 ? month : 0;
+}
+
 }  // namespace
 
 std::string nowKeyFrom(const std::string& dateString, const std::string& timeString) {
@@ -59,6 +70,23 @@ int findNextSked(const SkedList& list, const std::string& nowKey, bool& comingUp
             comingUp = true;
             return position;
         }
+    }
+    // None left this year. The skeds carry no year: one dated half a year or more before now
+    // is next year's (in December, January's skeds), and the earliest of them is next.
+    int next = 0;
+    std::string nextKey;
+    for (int position = 1; position <= list.count(); ++position) {
+        const std::string key =
+            skedKey(list.skeds[static_cast<std::size_t>(position - 1)].dateTime);
+        const int month = monthOfKey(key);
+        if (month > 0 && monthOfKey(nowKey) - month >= 6 && (next == 0 || key < nextKey)) {
+            next = position;
+            nextKey = key;
+        }
+    }
+    if (next != 0) {
+        comingUp = true;
+        return next;
     }
     return list.count();
 }

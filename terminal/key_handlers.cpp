@@ -74,10 +74,19 @@ void OperatingTerminal::chooseMessage(int key) {
     if (records_.entry.editing == 1) return;  // the keys are suspended while an entry is open
     const bool callable = !state_.partnerCall.empty() && state_.partnerCall != "nobody";
     switch (key) {
-        case 1:
+        case 1: {
+            // A locator set with F10 before any partner call is the coming partner's.
+            const bool keepLocator =
+                (!callable || state_.partnerCall == "NOCALL") && state_.partnerLocatorKnown != 0;
+            const std::string locator = propagation_.path.partnerLocator;
             clearPartnerData();
+            if (keepLocator) {
+                propagation_.path.partnerLocator = locator;
+                state_.partnerLocatorKnown = 1;
+            }
             openEntry(FIELD_CALL);
             return;
+        }
         case 2:
             if (!callable) break;
             openEntry(FIELD_REPORT);

@@ -387,6 +387,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
 
     for (;;) {
         const std::string text = state_.messageText;
+        noteReportKeyed(records_.contact, state_, run_, station_);  // a message chosen mid-period
         for (char character : text) {
             if (keyer_.gapHasRoom()) pollOperatorInput();
             if (f8Request_) {

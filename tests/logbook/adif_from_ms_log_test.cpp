@@ -31,7 +31,8 @@ TEST(AdifFromMsLog, EachRunThatWorkedAPartnerGivesOneRecord) {
         logReceivedLine("ef2gh ab1cd 272727") +
         logSentLine("12:10:00", 2, "EF2GH AB1CD 262626 + 12:10:40 EF2GH AB1CD R26R26R26") +
         logReceivedLine("r27r27+rrrr") + logSentLine("12:15:00", 3, "RRRRRRRRCD") +
-        logReceivedLine("") + logEndLine(EndOfRunKind::ABORTED, "12:16:02", counters) +
+        logReceivedLine("") + logSentLine("12:20:00", 4, "AB1CD RRRR73RRRR") +
+        logEndLine(EndOfRunKind::ABORTED, "12:21:02", counters) +
         // A CQ that nobody answered: no record.
         logHeaderLine("12-24-2026") + logSentLine("13:00:00", 1, "CQ AB1CD") +
         logEndLine(EndOfRunKind::RESTARTED, "13:01:00", counters) +
@@ -45,13 +46,13 @@ TEST(AdifFromMsLog, EachRunThatWorkedAPartnerGivesOneRecord) {
         {"CALL", "EF2GH"},
         {"QSO_DATE", "20261224"},
         {"TIME_ON", "120500"},
-        {"TIME_OFF", "121602"},
+        {"TIME_OFF", "122102"},
         {"MODE", "CW"},
         {"PROP_MODE", "MS"},
         {"RST_SENT", "26"},
         {"RST_RCVD", "27"},
         {"STATION_CALLSIGN", "AB1CD"},
-        {"COMMENT", "MS CW, 3 own periods"},
+        {"COMMENT", "MS CW, 4 own periods"},
     };
     EXPECT_EQ(fieldsOf(records[0]), first);
     const Fields second = {

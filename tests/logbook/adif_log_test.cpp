@@ -137,7 +137,7 @@ TEST_F(AdifLog, ARunWithoutAPartnerOrAnOwnPeriodWritesNothing) {
     const struct {
         const char* call;
         int ownPeriods;
-    } cases[] = {{"", 3}, {"NOCALL", 3}, {"EF2GH", 0}, {"EF2G\xC4", 3}};
+    } cases[] = {{"", 3}, {"NOCALL", 3}, {"nobody", 3}, {"EF2GH", 0}, {"EF2G\xC4", 3}};
     for (const auto& c : cases) {
         TerminalRecords run = records;
         run.state.partnerCall = c.call;

@@ -34,6 +34,26 @@ TEST(NextSked, FirstNotBeforeNowElseTheLast) {
     EXPECT_FALSE(comingUp);
 }
 
+TEST(NextSked, AtTheYearsEndJanuarysSkedsAreNext) {
+    SkedList list;
+    list.skeds = {sked("15-08.1200", "AUGUST"), sked("3-1.0600", "THIRD"), sked("bad", "BAD"),
+                  sked("01-01.2000", "FIRST"), sked("20-12.0100", "PAST")};
+    bool comingUp = false;
+    EXPECT_EQ(findNextSked(list, nowKeyFrom("12-31-2026", "23:00:00"), comingUp), 4);
+    EXPECT_TRUE(comingUp);
+    // Half a year on, January's skeds are this year's and past; August's comes first.
+    EXPECT_EQ(findNextSked(list, nowKeyFrom("07-10-2026", "00:00:00"), comingUp), 1);
+    EXPECT_TRUE(comingUp);
+    EXPECT_EQ(findNextSked(list, nowKeyFrom("06-30-2026", "00:00:00"), comingUp), 1);
+    EXPECT_TRUE(comingUp);
+    list.skeds.erase(list.skeds.begin());
+    EXPECT_EQ(findNextSked(list, nowKeyFrom("06-30-2026", "00:00:00"), comingUp), 4);
+    EXPECT_TRUE(comingUp) << "December's";
+    list.skeds.pop_back();
+    EXPECT_EQ(findNextSked(list, nowKeyFrom("06-30-2026", "00:00:00"), comingUp), 3);
+    EXPECT_FALSE(comingUp) << "January's are past, not next year's";
+}
+
 TEST(SortSkeds, OrdersAsTextWithSpeedsPadded) {
     SkedList list;
     list.skeds = {sked("02-01.0000", "DL1ABC", 1000), sked("01-01.0000", "G4A", 950),

@@ -178,6 +178,24 @@ TEST(EntriesScenario, CallsAndLocatorsTypedUnderATurkishLocaleAreUpperCasedAsAsc
     EXPECT_EQ(scenario.snapText("taken", 8, 42, 64), std::string(23, ' '));
 }
 
+TEST(EntriesScenario, ALocatorSetBeforeTheCallIsKeptByF1AndDroppedForTheNextPartner) {
+    const std::string first =
+        "key Enter\nkey Y\nkey F10\ntype jo43xn\nkey F1\ntype EF2GH\nkey Enter\nsnap first\n";
+    {
+        Scenario kept("2026-12-24T12:04:00", first);
+        kept.run();
+        EXPECT_EQ(kept.propagation.path.partnerLocator, "JO43XN");
+        EXPECT_EQ(kept.records.state.partnerLocatorKnown, 1);
+        EXPECT_GT(kept.propagation.path.qrbKm, 200) << "the path to JO43XN, not a guess";
+        EXPECT_EQ(kept.snapText("first", 11, 27, 32), "JO43XN");
+    }
+    Scenario next("2026-12-24T12:04:00", first + "key F1\ntype IJ3KL\nkey Enter\n");
+    next.run();
+    EXPECT_EQ(next.records.state.partnerCall, "IJ3KL");
+    EXPECT_EQ(next.records.state.partnerLocatorKnown, 0);
+    EXPECT_NE(next.propagation.path.partnerLocator, "JO43XN");
+}
+
 TEST(EntriesScenario, ChoicesThatNeedAPartnerBeepAndChangeNothing) {
     Scenario scenario("2026-12-24T12:04:00",
                       "key Enter\nkey Y\nkey F6\ntype NA\nsnap cq\nkey F2\nsnap after\n");
