@@ -22,6 +22,10 @@ namespace trelvik {
 namespace {
 
 constexpr int ESCAPE_DELAY_MILLIS = 25;
+// The note that library messages went to their file: on row 24, for ten seconds.
+constexpr int LIBRARY_NOTE_ROW = 23;
+constexpr auto LIBRARY_NOTE_SHOWN = std::chrono::seconds(10);
+constexpr auto LIBRARY_NOTE_CHECK = std::chrono::milliseconds(250);
 
 // PC colour order (blue, green, cyan, red...) to the terminal's (red, green, yellow, blue...).
 constexpr int CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -102,6 +106,7 @@ TtyFrontEnd::TtyFrontEnd() {
     const mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED;
     mouse_ = mousemask(wanted, nullptr) != 0;
     if (!mouse_) missing_.push_back("the terminal has no mouse reporting: no mouse");
+    libraryMessages_.divert();
 }
 
 TtyFrontEnd::~TtyFrontEnd() {
@@ -113,6 +118,11 @@ void TtyFrontEnd::leave() {
     if (!active_) return;
     active_ = false;
     if (!suspended_) endwin();
+    libraryMessages_.giveBack();
+    if (libraryMessages_.anyWritten()) {
+        missing_.push_back("messages of the sound and display libraries are in " +
+                           libraryMessages_.path());
+    }
     for (const std::string& note : missing_)
         std::cerr << program_invocation_short_name << ": " << note << "\n";
     missing_.clear();
@@ -163,6 +173,53 @@ void TtyFrontEnd::drawTooSmall(int lines, int columns) {
     refresh();
 }
 
+void TtyFrontEnd::putCell(int index) {
+    const TerminalCell& cell = picture_.picture()[index];
+    const int row = index / Screen::COLUMNS;
+    const int column = index % Screen::COLUMNS;
+    int pair = 0;
+    const int attributes = attributesFor(cell, pair);
+    if (utf8_) {
+        wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
+        cchar_t character;
+        setcchar(&character, text, static_cast<attr_t>(attributes), static_cast<short>(pair),
+                 nullptr);
+        mvadd_wch(row, column, &character);
+    } else {
+        attrset(static_cast<attr_t>(attributes) | COLOR_PAIR(pair));
+        mvaddch(row, column, static_cast<chtype>(asciiFor(cell.glyph)));
+    }
+}
+
+void TtyFrontEnd::showLibraryNote() {
+    const std::string note = " Library messages: see " + std::string(LIBRARY_MESSAGES_FILE) + " ";
+    attrset(A_REVERSE);
+    mvaddnstr(LIBRARY_NOTE_ROW, 0, note.c_str(), Screen::COLUMNS);
+    attrset(A_NORMAL);
+}
+
+void TtyFrontEnd::updateLibraryNote() {
+    const auto now = std::chrono::steady_clock::now();
+    if (libraryNote_ == LibraryNote::NONE && now >= libraryNoteChecked_) {
+        libraryNoteChecked_ = now + LIBRARY_NOTE_CHECK;
+        if (!libraryMessages_.anyWritten()) return;
+        // Said once, for a while; the picture under it comes back after.
+        libraryNote_ = LibraryNote::SHOWN;
+        libraryNoteEnds_ = now + LIBRARY_NOTE_SHOWN;
+        showLibraryNote();
+        refresh();
+    } else if (libraryNote_ == LibraryNote::SHOWN && now >= libraryNoteEnds_) {
+        libraryNote_ = LibraryNote::DONE;
+        if (drawnAny_ && !tooSmall_) {
+            for (int column = 0; column < Screen::COLUMNS; ++column) {
+                putCell(LIBRARY_NOTE_ROW * Screen::COLUMNS + column);
+            }
+            attrset(A_NORMAL);
+            refresh();
+        }
+    }
+}
+
 void TtyFrontEnd::draw(const Screen& screen, bool force) {
     if (!active_ || suspended_) return;
     const bool changed = !drawnAny_ || screen.version() != drawnVersion_;
@@ -191,29 +248,12 @@ void TtyFrontEnd::draw(const Screen& screen, bool force) {
     drawnAny_ = true;
     // Only the cells that changed go to the terminal, unless it was cleared.
     const std::vector<int>& changedCells = picture_.update(screen);
-    const TerminalPicture& picture = picture_.picture();
-    auto put = [&](int index) {
-        const TerminalCell& cell = picture[index];
-        const int row = index / Screen::COLUMNS;
-        const int column = index % Screen::COLUMNS;
-        int pair = 0;
-        const int attributes = attributesFor(cell, pair);
-        if (utf8_) {
-            wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
-            cchar_t character;
-            setcchar(&character, text, static_cast<attr_t>(attributes), static_cast<short>(pair),
-                     nullptr);
-            mvadd_wch(row, column, &character);
-        } else {
-            attrset(static_cast<attr_t>(attributes) | COLOR_PAIR(pair));
-            mvaddch(row, column, static_cast<chtype>(asciiFor(cell.glyph)));
-        }
-    };
     if (wholePicture) {
-        for (int index = 0; index < Screen::ROWS * Screen::COLUMNS; ++index) put(index);
+        for (int index = 0; index < Screen::ROWS * Screen::COLUMNS; ++index) putCell(index);
     } else {
-        for (int index : changedCells) put(index);
+        for (int index : changedCells) putCell(index);
     }
+    if (libraryNote_ == LibraryNote::SHOWN) showLibraryNote();  // over what was drawn
     attrset(A_NORMAL);
     if (screen.cursorVisible()) {
         curs_set(1);
@@ -249,6 +289,7 @@ void TtyFrontEnd::pump(Pc& pc) {
     }
     // A change held back by the rate limit, or a resize, is drawn here.
     draw(pc.screen, false);
+    if (drawnAny_ && !tooSmall_) updateLibraryNote();
 }
 
 void TtyFrontEnd::waitForInput(std::int64_t timeoutMicros) {
@@ -300,11 +341,13 @@ void TtyFrontEnd::suspend() {
     if (!active_ || suspended_) return;
     def_prog_mode();
     endwin();
+    libraryMessages_.giveBack();  // the program started in the terminal writes to it
     suspended_ = true;
 }
 
 void TtyFrontEnd::resume() {
     if (!active_ || !suspended_) return;
+    libraryMessages_.divert();
     reset_prog_mode();
     suspended_ = false;
     redrawAll_ = true;

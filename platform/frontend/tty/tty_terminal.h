@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/draw_pacing.h"
+#include "platform/frontend/tty/library_messages.h"
 #include "platform/frontend/tty/terminal_key_map.h"
 #include "platform/frontend/tty/terminal_picture.h"
 #include "platform/pc/front_end.h"
@@ -42,6 +43,9 @@ class TtyFrontEnd : public FrontEnd {
     void drawTooSmall(int lines, int columns);
     int colourPair(int foreground, int background);
     int attributesFor(const TerminalCell& cell, int& pair);
+    void putCell(int index);
+    void showLibraryNote();
+    void updateLibraryNote();
     void takeMouse(Pc& pc);
     void leave();
 
@@ -53,6 +57,10 @@ class TtyFrontEnd : public FrontEnd {
     int colours_ = 0;  // 16, 8 or 0
     bool mouse_ = false;
     std::vector<std::string> missing_;  // said once when the terminal is given back
+    LibraryMessages libraryMessages_{LIBRARY_MESSAGES_FILE};
+    enum class LibraryNote { NONE, SHOWN, DONE } libraryNote_ = LibraryNote::NONE;
+    std::chrono::steady_clock::time_point libraryNoteChecked_{};
+    std::chrono::steady_clock::time_point libraryNoteEnds_{};
 
     std::uint64_t drawnVersion_ = 0;
     bool drawnAny_ = false;
