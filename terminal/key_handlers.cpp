@@ -269,7 +269,7 @@ void OperatingTerminal::changeBackground(int step) {
 }
 
 void OperatingTerminal::pollOperatorInput() {
-    showKeyingProblem(false);
+    showStandingProblems(false);
     showRigState();
     showClock(false);
     if (vga_) {

@@ -5,8 +5,6 @@
 #include <cmath>
 
 #include "platform/pc/pc.h"
-#include "platform/time/clock_sync.h"
-#include "terminal/keying_problem.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/rig_display.h"
 #include "ui/console.h"
@@ -84,7 +82,7 @@ void OperatingTerminal::drawOperatingScreen() {
     printAt(22, 2, "      +RPRT R RPR RRRRR    +CALL       INP   RCV     SPEED   LOC   TIME editor",
             7);
     printAt(24, 2, state_.skedInfoLine, state_.skedIsSsb ? 12 : 7);
-    showKeyingProblem(true);
+    showStandingProblems(true);
     printAt(25, 40,
             std::string("Alt+X B P Ctrl+R Ctrl+T ") +
                 (records_.machineClass == XT_CLASS ? "XT-" : "AT-") + "Keying Com",
@@ -290,20 +288,6 @@ void OperatingTerminal::showPhasePrompt() {
             break;
     }
     showMessageLine();
-}
-
-void OperatingTerminal::showKeyingProblem(bool again) {
-    const std::string problem = pc_.keyingLine(station_.keyingPortAddress).failure();
-    if (problem.empty()) return;
-    if (records_.keyingProblem.empty()) {
-        records_.keyingProblem = problem;
-        records_.keyingProblemTime = console_.timeString();
-    }
-    if (keyingProblemShown_ && !again) return;
-    keyingProblemShown_ = true;
-    // Row 24 from column 2 holds 79 characters: the whole warning, over the sked line.
-    printAt(24, 2, fitted(keyingProblemText(problem, 79), 79), 12);
-    console_.setColour(7, textBackground());
 }
 
 }  // namespace trelvik

@@ -66,10 +66,10 @@ class OperatingTerminal : public KeyerService {
     void drawVgaFrame();
     void drawStarField();
     void printAt(int row, int column, const std::string& text, int colour);
-    // The warning about a keying line that keys nothing, when it is first seen and, with
-    // again, whenever the screen is drawn and at each transmit period.
-    void showKeyingProblem(bool again);
-    // rig_display.cpp: the rig's frequency and mode in the banner, its one problem message.
+    // standing_problems.cpp: the lasting problems on row 24, when one comes, clears or takes
+    // its turn and, with again, whenever the screen is drawn and at each transmit period.
+    void showStandingProblems(bool again);
+    // rig_display.cpp: the rig's frequency and mode in the banner.
     void showRigState();
     // The UT time after the "UT" label, redrawn when the second changes (always when forced).
     void showClock(bool force);
@@ -168,8 +168,8 @@ class OperatingTerminal : public KeyerService {
     std::string lastRefreshTime_;
     std::string lastSecondShown_;
     std::string clockShown_;
-    bool keyingProblemShown_ = false;
-    bool rigProblemShown_ = false;
+    std::string standingShown_;        // the standing problem on row 24, "" for none
+    float standingCheckedAt_ = -1.0f;  // timer of the last look at them
     RigReading shownRig_;
     bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
     long stallsAtPeriodStart_ = 0;

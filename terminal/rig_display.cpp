@@ -22,8 +22,8 @@ std::string fittedTo(std::string text, std::size_t width) {
 }  // namespace
 
 std::string bannerFreeText(Clock& clock, const RigReading& rig) {
-    const std::string clockText = clockCheckText(clock);
-    if (clockText != BANNER_FREE_TEXT || !(rig.frequencyHz > 0.0)) return clockText;
+    // With the rig's frequency here, a clock warning goes to row 24.
+    if (!(rig.frequencyHz > 0.0)) return clockCheckText(clock);
     char mhz[24];
     std::snprintf(mhz, sizeof mhz, " %.3f", rig.frequencyHz / 1e6);
     return fittedTo(std::string(mhz) + (rig.mode.empty() ? "" : " " + rig.mode), FREE_TEXT_LENGTH);
@@ -34,16 +34,8 @@ std::string rigProblemLine(const std::string& problem) {
 }
 
 void OperatingTerminal::showRigState() {
-    Rig& rig = pc_.rig();
-    if (!rigProblemShown_) {
-        const std::string problem = rig.problem();
-        if (!problem.empty()) {
-            rigProblemShown_ = true;
-            printAt(24, 2, rigProblemLine(problem), 12);
-        }
-    }
     if (!records_.bannerRevealed) return;
-    const RigReading reading = rig.reading();
+    const RigReading reading = pc_.rig().reading();
     if (reading.frequencyHz == shownRig_.frequencyHz && reading.mode == shownRig_.mode) return;
     shownRig_ = reading;
     printAt(25, BANNER_FREE_TEXT_COLUMN, bannerFreeText(pc_.clock, reading), 7);

@@ -358,7 +358,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     showOperatingValues();
     if (state_.periodCode == 1) console_.tone(600.0, 3.0);
     showPhaseLabel();
-    showKeyingProblem(true);
+    showStandingProblems(true);
     showMessageLine();
     state_.lastSentText = state_.messageText;
     state_.lastTxTime = console_.timeString();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "logbook/adif_log.h"
+#include "platform/keying/keying_line.h"
 #include "platform/rig/rig_recording.h"
 #include "terminal/contact_notes.h"
 #include "tests/terminal/scenario_fixture.h"
@@ -160,6 +161,27 @@ TEST(RigScenario, ARigThatStopsAnsweringGivesOneMessageAndTheContactGoesOn) {
     const auto texts = scenario.keyedTexts();
     ASSERT_EQ(texts.size(), 2u) << "both own periods keyed";
     EXPECT_EQ(texts[1].rfind("#DE AB1CDEF2GH AB1CD", 0), 0u) << texts[1];
+}
+
+TEST(RigScenario, ARigAndAKeyingLineThatFailTakeTurnsOnRow24) {
+    // Snapshots 2 s apart in the turns of 4 s: each problem is seen, neither hides the other.
+    Scenario scenario("2026-12-24T12:04:00", std::string(CONTACT) +
+                                                 "until 12:07:50\nsnap a\nwait 4\nsnap b\n"
+                                                 "wait 4\nsnap c\n");
+    RecordingRig& rig = recordingRig(scenario);
+    rig.silentBecause = "no answer: Communication timed out";
+    scenario.pc().setKeyingLine(COM1_ADDRESS,
+                                std::make_unique<UnavailableKeyingLine>("/dev/ttyUSB0: gone"));
+    scenario.run();
+    const std::string rigLine = "RIG: no answer: Communication timed out - going on without it";
+    const std::string keyingStart = "KEYING LINE: /dev/ttyUSB0: gone";
+    std::vector<std::string> shown;
+    for (const char* snap : {"a", "b", "c"}) shown.push_back(scenario.snapText(snap, 24, 2, 80));
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[0], shown[2]);
+    for (const std::string& line : {shown[0], shown[1]}) {
+        EXPECT_TRUE(line.rfind(rigLine, 0) == 0 || line.rfind(keyingStart, 0) == 0) << line;
+    }
 }
 
 }  // namespace
