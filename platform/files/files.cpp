@@ -113,7 +113,9 @@ int openFileToRead(const std::filesystem::path& path, int& classic, std::string*
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        classic = readFailure(classicErrorForErrno(error), std::strerror(error), why);
+        // A link that leads back to itself is no file, as a folder in its place is not.
+        const int number = error == ELOOP ? ERR_INPUT_PAST_END : classicErrorForErrno(error);
+        classic = readFailure(number, std::strerror(error), why);
         return -1;
     }
     struct stat info {};
@@ -198,7 +200,11 @@ int copyFileAtomically(const std::filesystem::path& from, const std::filesystem:
 
 int writeRefusal(const std::filesystem::path& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return 0;  // a new file: its folder decides
+    if (::stat(path.c_str(), &info) != 0) {
+        // A link that leads back to itself is no place to save to; else a new file, which its
+        // folder decides.
+        return errno == ELOOP ? ERR_PERMISSION_DENIED : 0;
+    }
     if (!S_ISREG(info.st_mode)) return ERR_PERMISSION_DENIED;
     // A file marked read-only is neither replaced nor added to, even for a user the system
     // lets through (root): a write-protected disk stopped everyone.

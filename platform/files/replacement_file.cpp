@@ -55,6 +55,8 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target) {
     int linkError = 0;
     destination_ = followLinks(target, linkError);
     if (linkError != 0) {
+        // A loop of links is no place to save to: the write-protect case, as a folder is.
+        if (linkError == ELOOP) classic_ = ERR_PERMISSION_DENIED;
         fail(linkError);
         return;
     }

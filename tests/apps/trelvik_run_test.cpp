@@ -206,11 +206,16 @@ TEST_F(TrelvikRun, PeakKeyOpensThePeakCalculatorAndEnterComesBack) {
 }
 
 TEST_F(TrelvikRun, WithoutTheStationFileTheThreeLinesAndEnd) {
-    RunResult r = run("key Alt+X\n");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out,
-              " File missing:\n SETUP.PAR file is NOT found on the disk.\n"
-              " Restore the file and try again!\n");
+    // Missing, or a link that leads back to itself.
+    for (const bool selfLink : {false, true}) {
+        SCOPED_TRACE(selfLink);
+        if (selfLink) fs::create_symlink("SETUP.PAR", station / "SETUP.PAR");
+        RunResult r = run("key Alt+X\n");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out,
+                  " File missing:\n SETUP.PAR file is NOT found on the disk.\n"
+                  " Restore the file and try again!\n");
+    }
 }
 
 TEST_F(TrelvikRun, EditLogStartsAgainAtTheMenu) {
@@ -263,17 +268,20 @@ TEST_F(TrelvikRun, HelpPrintsTheOptions) {
     EXPECT_EQ(runBinary({"--no-such-option"}).exitCode, 2);
 }
 
-// What is in place of ms-log.txt when it is no file (a folder, a FIFO) is the log's write
-// failure: the write-protect line, a key, and the contact goes on keying its next period.
+// What is in place of ms-log.txt when it is no file (a folder, a FIFO, a link to itself) is
+// the log's write failure: the write-protect line, a key, and the contact goes on keying its
+// next period.
 TEST_F(TrelvikRun, ALogThatIsNoFileIsAWriteFailureAndTheContactGoesOn) {
-    for (const char* kind : {"folder", "FIFO"}) {
+    for (const std::string kind : {"folder", "FIFO", "link to itself"}) {
         SCOPED_TRACE(kind);
         fs::remove_all(station / "ms-log.txt");
         fs::remove_all(snaps);
-        if (kind[0] == 'f') {
+        if (kind == "folder") {
             fs::create_directory(station / "ms-log.txt");
-        } else {
+        } else if (kind == "FIFO") {
             ASSERT_EQ(::mkfifo((station / "ms-log.txt").c_str(), 0644), 0);
+        } else {
+            fs::create_symlink("ms-log.txt", station / "ms-log.txt");
         }
         stationFile("VGA");
         RunResult r =

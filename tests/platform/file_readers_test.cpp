@@ -1,7 +1,7 @@
 // Every reader of the station folder against what a careless or unlucky station leaves in a
-// file's place: a folder, a FIFO, a link to /dev/zero, a file far too large, and a text saved
-// with a UTF-8 byte-order mark. The first four are the reader's missing or damaged case (and
-// never hang or exhaust memory); the mark is not part of the text. Each reader runs in a child
+// file's place: a folder, a FIFO, a link to /dev/zero or to itself, a file far too large, and a
+// text saved with a UTF-8 byte-order mark. The first five are the reader's missing or damaged case
+// (and never hang or exhaust memory); the mark is not part of the text. Each reader runs in a child
 // process, so a read that blocks or crashes fails its case instead of the test program.
 
 #include <gtest/gtest.h>
@@ -238,6 +238,8 @@ const Replacement REPLACEMENTS[] = {
     {"a FIFO", [](const fs::path& p, const std::string&) { ::mkfifo(p.c_str(), 0644); }},
     {"a link to /dev/zero",
      [](const fs::path& p, const std::string&) { fs::create_symlink("/dev/zero", p); }},
+    {"a link to itself",
+     [](const fs::path& p, const std::string&) { fs::create_symlink(p.filename(), p); }},
     {"a file of 20 MB",
      [](const fs::path& p, const std::string& valid) {
          writeBytes(p, valid);

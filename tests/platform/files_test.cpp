@@ -155,10 +155,12 @@ TEST_F(FilesTest, SavesGoThroughLinksAndNeverThroughPlantedOnes) {
     ASSERT_EQ(writeFileAtomically(dir_ / "SETUP.PAR", "x"), 0);
     EXPECT_TRUE(fs::is_symlink(dir_ / "SETUP.PAR"));
     EXPECT_EQ(contents(dir_ / "elsewhere" / "SETUP.PAR"), "x");
-    // A loop of links is refused, nothing made.
+    // A loop of links is refused as write-protected, nothing made.
     fs::create_symlink("loop-b", dir_ / "loop-a");
     fs::create_symlink("loop-a", dir_ / "loop-b");
-    EXPECT_NE(writeFileAtomically(dir_ / "loop-a", "x"), 0);
+    why.clear();
+    EXPECT_EQ(writeFileAtomically(dir_ / "loop-a", "x", &why), ERR_PERMISSION_DENIED);
+    EXPECT_EQ(why, "Too many levels of symbolic links");
     EXPECT_EQ(test::temporaryFilesIn(dir_),
               (std::vector<std::string>{"MS-SKED.BAK.tmp", "MS-SKEDS.TXT.tmp"}))
         << "only the planted links";
@@ -180,19 +182,22 @@ TEST_F(FilesTest, ARewriteKeepsTheModeAndANewFileFollowsTheUmask) {
     EXPECT_EQ(info.st_mode & 07777, 0644u) << "not mkstemp's 0600";
 }
 
-// Whatever is in the way of a save (a folder, a FIFO, a device) is no place to save to: the
-// write-protect case, nothing replaced, nothing left behind, and a FIFO never blocks.
+// Whatever is in the way of a save (a folder, a FIFO, a device, a link to itself) is no place
+// to save to: the write-protect case, nothing replaced, nothing left behind, and a FIFO never
+// blocks.
 TEST_F(FilesTest, SavesAndAppendsRefuseWhatIsNoPlainFile) {
     fs::create_directory(dir_ / "ms-log.txt");
     ASSERT_EQ(::mkfifo((dir_ / "MS-SKEDS.TXT").c_str(), 0644), 0);
     fs::create_symlink("/dev/null", dir_ / "SETUP.PAR");
-    for (const char* name : {"ms-log.txt", "MS-SKEDS.TXT", "SETUP.PAR"}) {
+    fs::create_symlink("trelvik.adi", dir_ / "trelvik.adi");
+    for (const char* name : {"ms-log.txt", "MS-SKEDS.TXT", "SETUP.PAR", "trelvik.adi"}) {
         SCOPED_TRACE(name);
         const fs::path path = dir_ / name;
         EXPECT_EQ(test::runIsolated([&] { return std::to_string(appendToFile(path, "x")); }),
                   std::to_string(ERR_PERMISSION_DENIED));
         EXPECT_EQ(writeFileAtomically(path, "x"), ERR_PERMISSION_DENIED);
-        EXPECT_FALSE(fs::is_regular_file(path));
+        std::error_code ec;
+        EXPECT_FALSE(fs::is_regular_file(path, ec));
     }
     EXPECT_EQ(test::temporaryFilesIn(dir_), std::vector<std::string>{});
 }
