@@ -16,13 +16,33 @@ std::filesystem::path memoryFlagPath() {
     return folder / MEMORY_FLAG_FILE_NAME;
 }
 
-bool clearMemoryFlagAt(const std::filesystem::path& path) {
-    // The name is fixed and may sit in the shared /tmp: never follow a link planted there, and
+namespace {
+
+const char* kindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "";
+}
+
+}  // namespace
+
+bool clearMemoryFlagAt(const std::filesystem::path& path, std::string* refusal) {
+    // The name is fixed and may sit in the shared /tmp: never follow a link planted there,
+    // never wait on a FIFO or device planted there (O_NONBLOCK: the open returns at once), and
     // write only into a plain file of our own making or one already there.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     struct stat info {};
+    if (fd < 0) {
+        if (refusal != nullptr && ::lstat(path.c_str(), &info) == 0)
+            *refusal = kindOf(info.st_mode);
+        return false;
+    }
     bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!written && refusal != nullptr) *refusal = kindOf(info.st_mode);
     if (written) {
         const char zero = 0;
         ssize_t n = 0;
@@ -35,8 +55,8 @@ bool clearMemoryFlagAt(const std::filesystem::path& path) {
     return written;
 }
 
-bool clearMemoryFlag() {
-    return clearMemoryFlagAt(memoryFlagPath());
+bool clearMemoryFlag(std::string* refusal) {
+    return clearMemoryFlagAt(memoryFlagPath(), refusal);
 }
 
 }  // namespace trelvik

@@ -3,6 +3,7 @@
 // in a one-byte file of the per-user runtime folder.
 
 #include <filesystem>
+#include <string>
 
 namespace trelvik {
 
@@ -13,10 +14,12 @@ inline constexpr const char* MEMORY_FLAG_FILE_NAME = "lowmem-053F.flag";
 std::filesystem::path memoryFlagPath();
 
 // Sets the byte at path to 0, creating the file when missing and leaving it one byte long.
-// Returns false when the file cannot be written; nothing is reported.
-bool clearMemoryFlagAt(const std::filesystem::path& path);
+// Returns false when the file cannot be written. What stands at path when it is no plain file
+// (a link, a FIFO, a folder, a device) is refused without waiting and named in refusal ("a
+// FIFO"); refusal stays empty for any other failure.
+bool clearMemoryFlagAt(const std::filesystem::path& path, std::string* refusal = nullptr);
 
 // Clears the flag at memoryFlagPath().
-bool clearMemoryFlag();
+bool clearMemoryFlag(std::string* refusal = nullptr);
 
 }  // namespace trelvik

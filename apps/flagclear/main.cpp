@@ -1,9 +1,18 @@
 // flagclear: sets the low-memory flag byte to 0 and ends. Arguments are not read, nothing is
-// printed, and the exit code is 0 whatever happened.
+// printed on standard output, and the exit code is 0 whatever happened. Something planted
+// under the flag's name that is no plain file is refused with a line on standard error, so a
+// flag left set is not a silent surprise.
+
+#include <iostream>
+#include <string>
 
 #include "apps/flagclear/flag_clear.h"
 
 int main() {
-    trelvik::clearMemoryFlag();
+    std::string refusal;
+    if (!trelvik::clearMemoryFlag(&refusal) && !refusal.empty()) {
+        std::cerr << "flagclear: " << trelvik::memoryFlagPath().string() << " is " << refusal
+                  << ", not a plain file: the flag is not cleared\n";
+    }
     return 0;
 }

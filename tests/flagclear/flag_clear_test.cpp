@@ -3,15 +3,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "testing/isolated_run.h"
 
 extern char** environ;
 
@@ -111,13 +115,47 @@ TEST_F(FlagClearTest, ClearingLeavesOneZeroByteWhateverWasThere) {
     }
 }
 
-TEST_F(FlagClearTest, LinkPlantedUnderTheFlagNameIsNotFollowed) {
+// Anyone may plant something under the name in /tmp: a link is not followed, and a FIFO
+// (with or without a reader) never holds the program; each is refused and named.
+TEST_F(FlagClearTest, WhatIsPlantedUnderTheFlagNameIsRefusedAtOnceAndNamed) {
     const fs::path victim = dir_ / "victim.txt";
     std::ofstream(victim, std::ios::binary) << "keep me";
     const fs::path flag = dir_ / "lowmem-053F.flag";
-    fs::create_symlink(victim, flag);
-    EXPECT_FALSE(clearMemoryFlagAt(flag));
-    EXPECT_EQ(fileBytes(victim), "keep me");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool reader;  // a FIFO that someone reads
+    };
+    const Case cases[] = {
+        {"a symbolic link", [&] { fs::create_symlink(victim, flag); }, false},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(flag.c_str(), 0666), 0); }, false},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(flag.c_str(), 0666), 0); }, true},
+        {"a folder", [&] { fs::create_directory(flag); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.reader ? " with a reader" : ""));
+        fs::remove_all(flag);
+        c.plant();
+        const int reader = c.reader ? ::open(flag.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        const std::string outcome = test::runIsolated(
+            [&] {
+                std::string refusal;
+                return (clearMemoryFlagAt(flag, &refusal) ? "cleared " : "refused ") + refusal;
+            },
+            5);
+        EXPECT_EQ(outcome, std::string("refused ") + c.what);
+        if (reader >= 0) {
+            char byte = 1;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into the FIFO";
+            ::close(reader);
+        }
+        EXPECT_EQ(fileBytes(victim), "keep me");
+    }
+    // The program says so on standard error and still ends with 0.
+    std::string output = "not run";
+    EXPECT_EQ(runProgram({}, dir_.string(), output), 0);
+    EXPECT_EQ(output, "flagclear: " + flag.string() +
+                          " is a folder, not a plain file: the flag is not cleared\n");
 }
 
 TEST_F(FlagClearTest, ProgramTwiceWithArgumentsClearsSilentlyAndReturnsZero) {
