@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/receive_conditions.h"
 #include "bench/receive_measures.h"
 #include "bench/receive_plot.h"
+#include "bench/receive_scores.h"
 #include "receive/ping_decoder.h"
 #include "receive/ping_finder.h"
 #include "testing/ping_model.h"
@@ -40,7 +42,15 @@ struct Options {
     int periods = 20;
     double noiseMinutes = 20.0;
     std::string plot = "receive.png";
+    int periodsPerSnr = 4;  // the operator's table: periods per speed and SNR
+    std::string only;       // "operator": that table alone
+    std::string condition;  // only the operator's conditions whose name holds this
 };
+
+// The operator's table: speeds whose dot is mostly not a whole number of samples, and the
+// peak SNRs the targets are pooled over.
+constexpr int OPERATOR_SPEEDS[] = {1000, 2200, 4400, 7700};
+constexpr double OPERATOR_SNRS[] = {6.0, 9.0, 12.0, 16.0};
 
 double threadSeconds() {
     timespec t{};
@@ -171,6 +181,94 @@ double periodSeconds(int rate, int lpm) {
     return best;
 }
 
+// One row of the operator's table: a condition at a speed, pooled over the SNRs.
+OperatorRow operatorRow(const Condition& c, int lpm, const Options& options) {
+    OperatorRow row;
+    row.condition = c.name;
+    row.lpm = lpm;
+    const test::KeyedText keyed = test::keyText(PARTNER_MESSAGE, lpm, CONDITION_SECONDS);
+    const double dot = dotSeconds(lpm);
+    const int told = static_cast<int>(std::lround(lpm * (1.0 + c.toldShare)));
+    for (double snr : OPERATOR_SNRS) {
+        std::mt19937 random(static_cast<std::uint32_t>(lpm * 31 + std::lround(snr) * 7 +
+                                                       c.sampleRate + 1000 * c.toldShare));
+        MatchedFilterBound bound(dot, static_cast<std::uint32_t>(random()));
+        for (int p = 0; p < options.periodsPerSnr; ++p) {
+            const std::vector<ModelPing> pings = randomPings(random, snr);
+            const MadePeriod made =
+                makePeriod(c, keyed, pings, static_cast<std::uint32_t>(random()));
+            FinderSettings settings;
+            settings.partnerLpm = told;
+            const PeriodPings found = findPings(made.samples, c.sampleRate, settings);
+            OperatorRow one = scorePeriod(made.pings, keyed, found.pings, dot, CONDITION_SECONDS);
+            for (const ModelPing& ping : made.pings) {
+                const auto first = static_cast<std::size_t>(ping.startSeconds * c.sampleRate);
+                const auto last = static_cast<std::size_t>(
+                    (ping.startSeconds + pingDuration(ping)) * c.sampleRate);
+                one.idealFound +=
+                    bound.detectionProbability(made.clean, first, last, made.period.noiseRms);
+            }
+            row.add(one);
+        }
+    }
+    return row;
+}
+
+std::string percentText(double value) {
+    if (std::isnan(value)) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+void printOperatorRow(const OperatorRow& r, const char* speed) {
+    std::printf(
+        "%-17s\t%s\t%s\t%s\t%s\t%s\t%s\t%.2f\n", r.condition.c_str(), speed,
+        percentText(share(r.found, r.pings)).c_str(),
+        percentText(share(r.idealFound, r.pings)).c_str(),
+        percentText(share(static_cast<double>(r.recovered), static_cast<double>(r.copyable)))
+            .c_str(),
+        percentText(share(r.callsCopied, r.calls)).c_str(),
+        percentText(share(static_cast<double>(r.printedKeyed), static_cast<double>(r.printed)))
+            .c_str(),
+        r.minutes > 0 ? r.falsePings / r.minutes : 0.0);
+}
+
+// The table of what an operator meets, one row per condition and speed and one pooled over the
+// speeds; then the targets' pools.
+void operatorTable(const Options& options) {
+    std::printf(
+        "What an operator meets: %d periods of %.0f s per speed and SNR (peak %.0f to %.0f dB "
+        "in 2500 Hz), 5 pings each\n"
+        "copyable: characters keyed where the energy per dot stays >= %.0f dB over the noise "
+        "density\n\n",
+        options.periodsPerSnr, CONDITION_SECONDS, OPERATOR_SNRS[0],
+        OPERATOR_SNRS[std::size(OPERATOR_SNRS) - 1], 10.0 * std::log10(COPYABLE_DOT_SNR));
+    std::printf("condition\t\tLPM\tfound %%\tbound %%\tchars %%\tcalls %%\tkeyed %%\tfalse/min\n");
+    OperatorRow rates, toldRight, toldOff;
+    rates.condition = "pooled: all rates";
+    toldOff.condition = "pooled: told 25 % off";
+    for (const Condition& c : operatorConditions()) {
+        if (c.name.find(options.condition) == std::string::npos) continue;
+        OperatorRow pooled;
+        pooled.condition = c.name;
+        for (int lpm : OPERATOR_SPEEDS) {
+            const OperatorRow r = operatorRow(c, lpm, options);
+            printOperatorRow(r, std::to_string(lpm).c_str());
+            pooled.add(r);
+        }
+        printOperatorRow(pooled, "all");
+        std::fflush(stdout);
+        if (c.interference == Interference::NONE && c.pings && c.toldShare == 0.0)
+            rates.add(pooled);
+        if (std::abs(std::abs(c.toldShare) - 0.25) < 1e-9) toldOff.add(pooled);
+    }
+    std::printf("\n");
+    printOperatorRow(rates, "all");
+    printOperatorRow(toldOff, "all");
+    std::printf("\n");
+}
+
 // The SNR (dB) at which the share found first reaches share, by straight lines between the
 // measured points; NAN when it never does.
 double snrAtShare(const std::vector<TableCell>& cells, int lpm, double share, bool ideal) {
@@ -212,12 +310,17 @@ Options parseOptions(int argc, char** argv) {
         if (flag == "--periods") o.periods = std::max(1, std::atoi(argv[i + 1]));
         if (flag == "--noise-minutes") o.noiseMinutes = std::max(0.25, std::atof(argv[i + 1]));
         if (flag == "--plot") o.plot = argv[i + 1];
+        if (flag == "--periods-per-snr") o.periodsPerSnr = std::max(1, std::atoi(argv[i + 1]));
+        if (flag == "--only") o.only = argv[i + 1];
+        if (flag == "--condition") o.condition = argv[i + 1];
     }
     return o;
 }
 
 int run(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    operatorTable(options);
+    if (options.only == "operator") return 0;
     const int speeds[] = {1000, 2000, 4000, 8000};
     const double snrs[] = {-6.0, -3.0, 0.0, 3.0, 6.0, 9.0, 12.0};
     std::vector<TableCell> cells;

@@ -24,6 +24,10 @@ struct Ping {
     bool speedMeasured = false;   // lpm measured on the ping itself
     std::string text;             // decoded at lpm; "" when not decoded
     std::vector<bool> uncertain;  // one per character of text
+    // Per character of text: where its first mark begins and its last ends (seconds from the
+    // buffer's start).
+    std::vector<double> characterStarts;
+    std::vector<double> characterEnds;
 };
 
 struct PeriodPings {

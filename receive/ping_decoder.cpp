@@ -42,7 +42,14 @@ constexpr double CLEAR_MARGIN = 2.0;
 constexpr float CLEAR_LEVEL = 8.0f;
 // Characters at a ping's ends whose mark level (power over the noise) is below this are not
 // printed: the slots cannot be told from noise there.
-constexpr float STOP_LEVEL = 6.0f;
+constexpr float STOP_LEVEL = 8.0f;
+// A character is printed only where its weakest mark's mean power over the noise reaches this
+// (a keyed dot's values are about half its peak): noise that the level of strong marks nearby
+// lets through stays below it.
+constexpr float WEAKEST_MARK = 5.0f;
+// A ping's last character is printed only where its weakest mark's mean power is at least this
+// share of the character's mark level.
+constexpr float EDGE_KEEP_SHARE = 0.3f;
 
 struct Run {
     bool mark = false;
@@ -229,19 +236,40 @@ std::vector<Run> markRuns(const KeyDecisions& key, std::span<const float> relati
 
 // Characters at the ends whose marks stand below the decision level are the fade's noise (or
 // the rise's): the text stops where the signal does.
-void trimToTheSignal(DecodedText& out, const std::vector<float>& levels) {
-    std::size_t from = 0, to = out.text.size();
-    while (from < to && (out.text[from] == ' ' || levels[from] < STOP_LEVEL)) ++from;
-    while (to > from && (out.text[to - 1] == ' ' || levels[to - 1] < STOP_LEVEL)) --to;
-    const auto cut = [from, to](auto& v) {
-        v.erase(v.begin() + static_cast<std::ptrdiff_t>(to), v.end());
-        v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(from));
-    };
-    std::string& text = out.text;
-    text = text.substr(from, to - from);
-    cut(out.uncertain);
-    cut(out.startSeconds);
-    cut(out.endSeconds);
+// The text where the signal stands over the decision level. The ping's very first character
+// mostly began before the trail rose (a rise takes a few ms, a character most of the time), and
+// its last is whole only where its weakest mark stands well clear: a fading trail cuts a
+// character's last marks first. Past a cut character the next one in may be doubtful too, so
+// the ends are read inwards to the first character the decoder is sure of. Inside, a stretch
+// that fell below the level (a burst's flutter) becomes one blank.
+void trimToTheSignal(DecodedText& out, const std::vector<float>& levels,
+                     const std::vector<float>& weakest, const std::vector<bool>& doubtful) {
+    const std::size_t n = out.text.size();
+    std::vector<bool> keep(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        keep[i] = out.text[i] == ' ' || (weakest[i] >= WEAKEST_MARK && levels[i] >= STOP_LEVEL);
+    }
+    if (n > 0) keep[0] = false;
+    const auto sure = [&](std::size_t i) { return keep[i] && out.text[i] != ' ' && !doubtful[i]; };
+    // A character at the fade whose weakest mark fell well below its strongest may have lost
+    // its last marks.
+    const auto whole = [&](std::size_t i) { return weakest[i] >= EDGE_KEEP_SHARE * levels[i]; };
+    std::size_t from = 0, to = n;
+    while (from < to && !sure(from)) ++from;
+    while (to > from && !(sure(to - 1) && whole(to - 1))) --to;
+    DecodedText kept;
+    for (std::size_t i = from; i < to; ++i) {
+        const bool blank = !keep[i] || out.text[i] == ' ';
+        if (blank && !kept.text.empty() && kept.text.back() == ' ') {
+            kept.endSeconds.back() = out.endSeconds[i];
+            continue;
+        }
+        kept.text.push_back(blank ? ' ' : out.text[i]);
+        kept.uncertain.push_back(blank ? false : out.uncertain[i]);
+        kept.startSeconds.push_back(out.startSeconds[i]);
+        kept.endSeconds.push_back(out.endSeconds[i]);
+    }
+    out = std::move(kept);
 }
 
 }  // namespace
@@ -255,7 +283,10 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
     const std::vector<Run> runs = markRuns(key, relative, first);
     if (runs.empty()) return out;
 
-    std::vector<float> levels;  // per character: the mark level it was read at
+    std::vector<float> levels;   // per character: the mark level it was read at
+    std::vector<float> weakest;  // per character: its weakest mark's mean power over the noise
+    float weakestMark = 0.0f;
+    std::vector<bool> doubtful;  // uncertain for a reason other than standing at an end
     std::string code;
     bool unsure = false;
     float markPower = 0.0f;
@@ -274,8 +305,10 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
         const char c = slots.character;
         out.text.push_back(c);
         levels.push_back(level);
-        out.uncertain.push_back(unsure || atEdge || slots.margin < CLEAR_MARGIN ||
-                                c != characterOf(code) || meanLevel < CLEAR_LEVEL);
+        weakest.push_back(weakestMark);
+        doubtful.push_back(unsure || slots.margin < CLEAR_MARGIN || c != characterOf(code) ||
+                           meanLevel < CLEAR_LEVEL);
+        out.uncertain.push_back(doubtful.back() || atEdge);
         // The dot filter's output crosses half the mark's amplitude where its window's middle
         // passes the edge: the first and last values above the threshold are the edges.
         out.startSeconds.push_back(envelope.secondsAt(static_cast<double>(charFirst) - 0.5));
@@ -284,6 +317,7 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
         unsure = false;
         markPower = 0.0f;
         markValues = 0;
+        weakestMark = 0.0f;
     };
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const Run& run = runs[r];
@@ -294,10 +328,12 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
             code.push_back(dots < DASH_FROM_DOTS ? '.' : '-');
             unsure = unsure || near(dots, DASH_FROM_DOTS) || dots > LONGEST_MARK_DOTS ||
                      dots < GLITCH_DOTS;
-            for (std::size_t k = run.first; k < run.first + run.count; ++k) {
-                markPower += relative[k];
-                ++markValues;
-            }
+            float sum = 0.0f;
+            for (std::size_t k = run.first; k < run.first + run.count; ++k) sum += relative[k];
+            markPower += sum;
+            markValues += run.count;
+            const float mean = sum / static_cast<float>(run.count);
+            weakestMark = code.size() == 1 ? mean : std::min(weakestMark, mean);
             continue;
         }
         if (dots < LETTER_GAP_FROM_DOTS) {
@@ -311,6 +347,8 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
         if (dots >= WORD_GAP_FROM_DOTS) {
             out.text.push_back(' ');
             levels.push_back(levels.empty() ? 0.0f : levels.back());
+            weakest.push_back(weakest.empty() ? 0.0f : weakest.back());
+            doubtful.push_back(false);
             out.uncertain.push_back(near(dots, WORD_GAP_FROM_DOTS));
             out.startSeconds.push_back(envelope.secondsAt(static_cast<double>(run.first)));
             out.endSeconds.push_back(
@@ -321,7 +359,7 @@ DecodedText decodeEnvelope(const DotEnvelope& envelope, std::span<const float> r
     }
     // The last character may go on past the ping's fade.
     finish(true);
-    trimToTheSignal(out, levels);
+    trimToTheSignal(out, levels, weakest, doubtful);
     return out;
 }
 

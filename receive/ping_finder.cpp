@@ -112,6 +112,8 @@ void readPings(std::span<const float> samples, int sampleRate, const DotEnvelope
                       .noisePerSample = envelope.noisePower * envelope.dotSamples});
         ping.text = reading.decoded.text;
         ping.uncertain = reading.decoded.uncertain;
+        ping.characterStarts = reading.decoded.startSeconds;
+        ping.characterEnds = reading.decoded.endSeconds;
         ping.speedMeasured = reading.speedMeasured;
         ping.lpm = reading.dotSeconds > 0.0 ? 6.0 / reading.dotSeconds : toldLpm;
     };

@@ -126,6 +126,43 @@ TEST(PingDecoder, CharactersAreWhereTheyWereKeyed) {
     EXPECT_GE(matched, letters - 2) << decoded.text;
 }
 
+// A trail that fades: read over a stretch that runs well past the fade, the text stops where
+// the signal falls to the decision level, and the characters printed were keyed there (the
+// one the fade cut may be misread).
+TEST(PingDecoder, NoTextPastTheFade) {
+    for (int lpm : {1000, 2200, 4400}) {
+        SCOPED_TRACE(lpm);
+        const test::KeyedText keyed = test::keyText(MESSAGE, lpm, 3.0);
+        ModelPeriod period;
+        period.sampleRate = RATE;
+        period.seconds = 3.0;
+        const ModelPing ping{
+            .startSeconds = 1.0, .peakSnrDb = 16.0, .decaySeconds = 0.12, .seed = 3};
+        const std::vector<float> samples = renderPeriod(period, keyed.key, {ping});
+        const DecodedText decoded =
+            decodePing(samples, RATE, test::stretchAt(0.95, 1.2, period.toneHz), lpm);
+        const double dot = dotSeconds(lpm);
+        // Where the energy of a dot over the noise density has fallen to 6 dB.
+        const double perDotPeak = std::pow(10.0, 1.6) * SNR_REFERENCE_HZ * dot;
+        const double faded = 1.0 + 0.12 * 0.5 * std::log(perDotPeak / std::pow(10.0, 0.6));
+        std::size_t letters = 0, misread = 0;
+        for (std::size_t i = 0; i < decoded.text.size(); ++i) {
+            if (decoded.text[i] == ' ') continue;
+            ++letters;
+            bool keyedThere = false;
+            for (const test::KeyedCharacter& c : keyed.characters) {
+                keyedThere =
+                    keyedThere || (c.character == decoded.text[i] &&
+                                   std::abs(c.startSeconds - decoded.startSeconds[i]) < 0.5 * dot);
+            }
+            misread += keyedThere ? 0 : 1;
+            EXPECT_LT(decoded.startSeconds[i], faded) << decoded.text;
+        }
+        EXPECT_GE(letters, 3u) << decoded.text;
+        EXPECT_LE(misread, 1u) << decoded.text;
+    }
+}
+
 TEST(PingDecoder, NoiseOrNothingGivesNoText) {
     ModelPeriod period;
     period.sampleRate = RATE;
