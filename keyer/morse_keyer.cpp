@@ -171,10 +171,66 @@ void MorseKeyer::tune() {
     pc_.setInElementChain(false);
 }
 
+MorseKeyer::Span MorseKeyer::msSpan(const std::string& text) const {
+    const std::int64_t dot = xt() ? loopMicros(timing_.msDotLoops) : timing_.msDotMicros;
+    const std::int64_t dash = xt() ? loopMicros(timing_.msDashLoops) : timing_.msDashMicros;
+    // The longer of the two letter gaps of the XT class: a span is never too short.
+    const std::int64_t letterGap = xt() ? loopMicros(timing_.msDotLoops * 1.7f)
+                                        : 2 * static_cast<std::int64_t>(timing_.msDotMicros);
+    const std::int64_t wordGap = xt() ? loopMicros(3.0f * timing_.msDotLoops) : timing_.msDotMicros;
+    Span span;
+    for (char character : text) {
+        if (character == ' ' || character == '\r') {
+            span.length += wordGap;
+            continue;
+        }
+        const int index = morseIndexOf(character);
+        if (index == MORSE_NONE) continue;
+        for (char symbol : MORSE_TABLE[static_cast<std::size_t>(index)].code) {
+            span.length += symbol == '.' ? dot : dash;
+            span.lastKeyUp = span.length;
+            span.length += dot;
+        }
+        span.length += letterGap;
+    }
+    return span;
+}
+
+std::int64_t MorseKeyer::msTextSpanMicros(const std::string& text) const {
+    return msSpan(text).lastKeyUp;
+}
+
+std::int64_t MorseKeyer::msTextLengthMicros(const std::string& text) const {
+    return msSpan(text).length;
+}
+
+std::int64_t MorseKeyer::idCharacterSpanMicros(int index) const {
+    if (index < 0 || index >= static_cast<int>(MORSE_TABLE.size())) return 0;
+    const std::int64_t dot = xt() ? loopMicros(timing_.idDotLoops) : timing_.idDotMicros;
+    const std::int64_t dash = xt() ? loopMicros(timing_.idDashLoops) : timing_.idDashMicros;
+    std::int64_t span = 0;
+    for (char symbol : MORSE_TABLE[static_cast<std::size_t>(index)].code) {
+        span += (symbol == '.' ? dot : dash) + dot;
+    }
+    return span - dot;
+}
+
+std::int64_t MorseKeyer::nextElementMicros() const {
+    return timeline_.running() ? timeline_.nextGapEnd() : pc_.clock.steadyMicros();
+}
+
+namespace {
+// The lengths of the silent notes "T255 L55" and "T32 L30" of the speaker language.
+constexpr std::int64_t PULSE_LEAD_MICROS = 17112;
+constexpr std::int64_t PULSE_MICROS = 250000;
+}  // namespace
+
+std::int64_t MorseKeyer::startPulseSpanMicros() {
+    return PULSE_LEAD_MICROS + PULSE_MICROS;
+}
+
 void MorseKeyer::startPulse() {
-    // The lengths of the silent notes "T255 L55" and "T32 L30" of the speaker language.
-    constexpr std::int64_t LEAD_MICROS = 17112;
-    constexpr std::int64_t PULSE_MICROS = 250000;
+    constexpr std::int64_t LEAD_MICROS = PULSE_LEAD_MICROS;
     timeline_.start();
     timeline_.advance(LEAD_MICROS);
     pc_.setInElementChain(true);

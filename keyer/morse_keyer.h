@@ -57,6 +57,19 @@ class MorseKeyer {
     // Forces the line up and ends the chain.
     void forceKeyUp();
 
+    // How long keying takes, counted from the start of its first element to the key-up edge of
+    // its last: a text at MS speed (blanks and carriage returns as word gaps), one table entry
+    // at identification speed, the start pulse. 0 when nothing would be keyed.
+    std::int64_t msTextSpanMicros(const std::string& text) const;
+    std::int64_t idCharacterSpanMicros(int index) const;
+    static std::int64_t startPulseSpanMicros();
+    // A text at MS speed with all its gaps, the letter gap after its last character included:
+    // what it moves the next element on by.
+    std::int64_t msTextLengthMicros(const std::string& text) const;
+    // When the next element would begin (steady microseconds): the end of the running gap, or
+    // now when no chain runs.
+    std::int64_t nextElementMicros() const;
+
     // Whether gap work (a mouse poll) fits before the next edge.
     bool gapHasRoom() const { return !timeline_.running() || fits(); }
 
@@ -69,6 +82,11 @@ class MorseKeyer {
 
   private:
     bool xt() const { return machineClass_ == XT_CLASS; }
+    struct Span {
+        std::int64_t lastKeyUp = 0;  // from the first element's start
+        std::int64_t length = 0;     // with the gaps after the last element
+    };
+    Span msSpan(const std::string& text) const;
     std::int64_t loopMicros(float counts) const;
     std::int64_t msDot() const;
     std::int64_t rebaseLimit() const;

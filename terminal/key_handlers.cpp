@@ -100,10 +100,8 @@ void OperatingTerminal::chooseMessage(int key) {
                 records_.entry.editing = 2;
                 return;
             }
-            // The rogers without a report are keyed while the report is typed: show them.
-            setMessage(rogerReportMessage(state_, run_.runMyCall, station_.usSReports,
-                                          station_.reportRepeats));
-            showMessageLine();
+            // Rogers without a report would be taken for final rogers: the message in use stays
+            // until the report is in.
             openEntry(FIELD_ROGER_REPORT);
             return;
         case 4:
@@ -149,6 +147,7 @@ void OperatingTerminal::completeMessageEntry() {
                 reportMessage(state_, run_.runMyCall, station_.usSReports, station_.reportRepeats));
             return;
         case FIELD_ROGER_REPORT:
+            if (entry.text.empty()) return;  // no report: the message stays
             state_.reportToSend = asciiUpperCase(entry.text);
             showReport();
             setMessage(rogerReportMessageAfterEntry(state_, run_.runMyCall, station_.usSReports,

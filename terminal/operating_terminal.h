@@ -38,6 +38,9 @@ class OperatingTerminal : public KeyerService {
     // Which loop runs: decides what F8 and clicks do.
     enum class Loop { START_QUESTION, IDLE, WAITING, RECEIVE, TRANSMIT };
     enum class Next { WAIT, RECEIVE, TRANSMIT_NEW, TRANSMIT_NO_ID, TRANSMIT_KEEP };
+    // How the keying of a transmit period ended: at its end boundary (nothing more fitted
+    // before it), by F8, or by a pause ("P").
+    enum class TransmitEnd { PERIOD_END, F8, PAUSE };
 
     // sequencer.cpp
     void startTerminal();
@@ -46,8 +49,30 @@ class OperatingTerminal : public KeyerService {
     void selectFirstMessage();
     Next waitingLoop();
     Next receivePeriod();
+    // The receive period that comes first ("N", F8 or a sked start in the waiting phase).
+    Next receiveFirst();
+    // Whether a boundary that starts the own transmit period is under way.
+    bool ownPeriodBegins();
     Next transmitPeriod(Next how);
-    Next endTransmitPeriod();
+    // The boundary (UT microseconds) at which a transmit period started now ends; -1 none.
+    std::int64_t transmitPeriodEnd();
+    // Whether keying of spanMicros from the next element on ends before the period's end.
+    bool endsBeforePeriodEnd(std::int64_t spanMicros);
+    // Start pulse, identification and the repeated message, up to the last character that ends
+    // before the period's end, F8 or "P".
+    TransmitEnd keyTransmission(Next how);
+    TransmitEnd keyMessages();
+    // PTT and the key line wait for the boundary.
+    TransmitEnd waitForPeriodEnd();
+    // A word gap and "K", where they fit.
+    void endWithLetterK();
+    // The end sign at identification speed, and the end of the run.
+    [[noreturn]] void endWithEndSign(bool afterWordGap);
+    // An "E" waiting in the keyboard is taken and kept for the end sign.
+    void takeEndKey();
+    static std::string wordFrom(const std::string& text, std::size_t at);
+    // The word after the gap at gapAt: after the text's last gap, the next repetition's first.
+    std::string wordAfter(const std::string& text, std::size_t gapAt);
     void updateClockCode();
     void drawProgressBar();
     void clearProgressBar();
@@ -162,6 +187,14 @@ class OperatingTerminal : public KeyerService {
     bool skedEditorRequest_ = false;
     bool timeEntryRequest_ = false;
     bool receivedEntryRequest_ = false;
+    std::int64_t txStartUtc_ = 0;       // where the guard of the period's end counts from
+    std::int64_t periodEndUtc_ = -1;    // the transmit period's end boundary; -1 none
+    std::int64_t receiveStartUtc_ = 0;  // its own start boundary does not start a transmission
+    bool endSignRequested_ = false;     // "E": the end sign where the next repetition ends
+    bool periodEndDue_ = false;         // the next word gap ends the transmission with "K"
+    bool cutNow_ = false;               // not even "K" fits before the period's end
+    bool endTonesDue_ = false;          // 1-minute periods: the end tones in the receive period
+    std::string nextWord_;              // what follows the word gap being keyed
     float startQuestionCounter_ = 0.0f;
     std::int64_t reminderPassMicros_ = -1;  // steady time of the last pass counted
     float lastBarFraction_ = -1.0f;

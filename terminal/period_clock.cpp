@@ -40,14 +40,19 @@ bool isPeriodBoundary(std::int16_t clockCode, std::int16_t periodCode) {
     }
 }
 
-bool inPeriodEndWindow(std::int16_t clockCode, std::int16_t periodCode) {
-    for (int after = 1; after <= 4; ++after) {
-        const int code = clockCode - after;
-        if (code >= 0 && isPeriodBoundary(static_cast<std::int16_t>(code), periodCode)) {
-            return true;
-        }
+std::int64_t nextBoundaryAfter(std::int64_t utcMicros, std::int16_t periodCode) {
+    constexpr std::int64_t SECOND = 1000000;
+    // Every code repeats within ten minutes of the clock.
+    constexpr int TEN_MINUTES = 600;
+    std::int64_t second = utcMicros / SECOND;
+    for (int step = 0; step < TEN_MINUTES; ++step) {
+        ++second;
+        const int inTenMinutes = static_cast<int>(second % TEN_MINUTES);
+        const int code =
+            periodCode == 0 ? inTenMinutes % 60 : inTenMinutes / 60 * 100 + inTenMinutes % 60;
+        if (isPeriodBoundary(static_cast<std::int16_t>(code), periodCode)) return second * SECOND;
     }
-    return false;
+    return -1;
 }
 
 std::string tomorrowOf(const std::string& dateString) {

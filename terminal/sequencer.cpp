@@ -209,19 +209,14 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
         serviceEntries();
         if (firstStart && run_.skedStartTime.empty() && state_.manualMode == 0 &&
             isPeriodBoundary(clockCodeOf(time, state_.periodCode), state_.periodCode)) {
+            // "N": the partner's period comes first.
             if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
-            // The receive period sees the same boundary and transmits at once, as after a
-            // sked start.
-            state_.periodNumber = 1;
-            state_.periodStartTimer = console_.timer();
-            return Next::RECEIVE;
+            return receiveFirst();
         }
         if (f8Request_) {
             f8Request_ = false;
             if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
-            state_.periodNumber = 1;
-            state_.periodStartTimer = console_.timer();
-            return Next::RECEIVE;
+            return receiveFirst();
         }
         if (!state_.alarmTime.empty() && time == state_.alarmTime && state_.alarmOn == 0) {
             state_.alarmOn = 1;
@@ -231,9 +226,7 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
             console_.dateString() == run_.skedStartDate) {
             if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
             skedStartWait();
-            state_.periodNumber = 1;
-            state_.periodStartTimer = console_.timer();
-            return Next::RECEIVE;
+            return receiveFirst();
         }
         refreshOnSecond(time, false);
         std::string key;
@@ -253,6 +246,13 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
             if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
         }
     }
+}
+
+OperatingTerminal::Next OperatingTerminal::receiveFirst() {
+    state_.periodNumber = 1;
+    state_.periodStartTimer = console_.timer();
+    receiveStartUtc_ = pc_.clock.utcMicros();
+    return Next::RECEIVE;
 }
 
 void OperatingTerminal::soundAlarm() {
@@ -300,15 +300,21 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
         notePeriodStart(records_.contact, console_.dateString(), console_.timeString());
     }
     state_.phase = PHASE_RECEIVE;
+    // The receiver is heard from the period's start on.
+    beginListening();
+    if (endTonesDue_) {
+        endTonesDue_ = false;
+        console_.tone(600.0, 3.0);
+        console_.tone(SILENT_TONE_HZ, 1.0);
+        console_.tone(600.0, 1.0);
+        console_.tone(SILENT_TONE_HZ, 1.0);
+        console_.tone(600.0, 3.0);
+    }
     showPhaseLabel();
     lightRefresh();
     clearProgressBar();
     showMessageLine();
-    beginListening();
-    updateClockCode();
-    if (isPeriodBoundary(state_.clockCode, state_.periodCode) && state_.manualMode == 0) {
-        return Next::TRANSMIT_NEW;
-    }
+    if (ownPeriodBegins()) return Next::TRANSMIT_NEW;
     if (!run_.qrtTime.empty() && qrtTimeReached(console_.timeString(), run_.qrtTime)) {
         context_.endOfRun();
         throw EndOfRun{};
@@ -329,6 +335,8 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
         }
         std::string key;
         if (!entryActive(true)) key = pingWindowKey(upper(console_.readKey()));
+        // Kept for the next own period.
+        if (key == "E") endSignRequested_ = true;
         if (key == "B") return Next::TRANSMIT_NO_ID;
         if (key == "P") return Next::WAIT;
         if (timeEntryRequest_ || key == std::string("\0I", 2)) openTimeEntry();
@@ -338,11 +346,18 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
             if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
         }
         if (!pingWindow_.open) refreshOnSecond(console_.timeString(), true);
-        updateClockCode();
-        if (isPeriodBoundary(state_.clockCode, state_.periodCode) && state_.manualMode == 0) {
-            return Next::TRANSMIT_NEW;
-        }
+        if (ownPeriodBegins()) return Next::TRANSMIT_NEW;
     }
+}
+
+bool OperatingTerminal::ownPeriodBegins() {
+    updateClockCode();
+    if (state_.manualMode != 0 || !isPeriodBoundary(state_.clockCode, state_.periodCode)) {
+        return false;
+    }
+    // Only a boundary that came after the receive period began: not the one it began at.
+    constexpr std::int64_t SECOND = 1000000;
+    return pc_.clock.utcMicros() / SECOND * SECOND > receiveStartUtc_;
 }
 
 OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
@@ -351,6 +366,7 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
         const float timer = console_.timer();
         state_.txStartTimer = timer > LATE_TIMER ? 0.0f : timer;
         state_.periodStartTimer = timer;
+        txStartUtc_ = pc_.clock.utcMicros();
     }
     state_.phase = PHASE_TRANSMIT;
     state_.alarmOn = 0;
@@ -363,76 +379,34 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     state_.lastSentText = state_.messageText;
     state_.lastTxTime = console_.timeString();
     clearProgressBar();
+    periodEndUtc_ = state_.manualMode != 0 ? -1 : transmitPeriodEnd();
 
     stallsAtPeriodStart_ = keyer_.stalls();
     notePeriodStart(records_.contact, console_.dateString(), state_.lastTxTime);
     noteOwnPeriod(records_.contact, state_, run_, station_, pc_.rig().reading());
-    const PttHold ptt(pc_.rig());  // off again however the period ends
-    keyer_.startPulse();
-    if (how != Next::TRANSMIT_NO_ID) {
-        // Letter by letter, so the clock goes on through a slow identification.
-        for (char character : state_.idText) {
-            if (keyer_.gapHasRoom()) showClock(false);
-            keyer_.sendIdText(std::string(1, character));
-        }
+    TransmitEnd end = TransmitEnd::PERIOD_END;
+    {
+        const PttHold ptt(pc_.rig());  // off again however the period ends
+        end = keyTransmission(how);
+        if (end == TransmitEnd::PERIOD_END) end = waitForPeriodEnd();
+        keyer_.forceKeyUp();
     }
-    // Only "E" is taken here; any other key waits for the message loop's own read.
-    if (!entryActive(true) && endKeyWaiting()) {
-        pc_.keyboard.readKey();
-        keyer_.sendIdCharacter(MORSE_INDEX_SK);
-        keyer_.finishChain();
-        context_.endOfRun();
-        throw EndOfRun{};
+    switch (end) {
+        case TransmitEnd::PAUSE:
+            return Next::WAIT;
+        case TransmitEnd::F8:
+            takeKeyingStalls();
+            writePeriodLog(console_, records_, station_.msLogOn, errors_);
+            redrawAfterError();
+            receiveStartUtc_ = pc_.clock.utcMicros();
+            return Next::RECEIVE;
+        case TransmitEnd::PERIOD_END:
+            break;
     }
-
-    for (;;) {
-        const std::string text = state_.messageText;
-        noteReportKeyed(records_.contact, state_, run_, station_);  // a message chosen mid-period
-        for (char character : text) {
-            if (keyer_.gapHasRoom()) pollOperatorInput();
-            if (f8Request_) {
-                f8Request_ = false;
-                keyer_.forceKeyUp();
-                takeKeyingStalls();
-                writePeriodLog(console_, records_, station_.msLogOn, errors_);
-                redrawAfterError();
-                return Next::RECEIVE;
-            }
-            if (keyer_.sendMsTextCharacter(character)) {
-                state_.periodEnd = 0;
-                state_.periodStartTimer = console_.timer();
-                return endTransmitPeriod();
-            }
-        }
-        // A text without a keyable character takes no time: let the clock go on.
-        if (std::none_of(text.begin(), text.end(),
-                         [](char c) { return morseIndexOf(c) != MORSE_NONE; })) {
-            pc_.idle();
-        }
-        periodEndTest();
-        if (state_.periodEnd != 0) {
-            state_.periodEnd = 0;
-            if (station_.msSpeedLpm < 301) keyer_.sendMsCharacter(MORSE_INDEX_K);
-            state_.periodStartTimer = console_.timer();
-            return endTransmitPeriod();
-        }
-        if (!entryActive(true)) {
-            const std::string key = upper(readKeyInGap());
-            if ((key == "L" || receivedEntryRequest_) && station_.msLogOn != 0) {
-                openEntry(FIELD_RECEIVED);
-            }
-            receivedEntryRequest_ = false;
-            if (key == "P") {
-                keyer_.forceKeyUp();
-                return Next::WAIT;
-            }
-        }
-    }
-}
-
-OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
-    keyer_.finishChain();
-    keyer_.forceKeyUp();
+    // The receive period begins at the boundary that ended this one.
+    receiveStartUtc_ = periodEndUtc_;
+    state_.periodStartTimer = console_.timer();
+    endTonesDue_ = state_.periodCode == 1;
     takeKeyingStalls();
     writePeriodLog(console_, records_, station_.msLogOn, errors_);
     redrawAfterError();
@@ -442,29 +416,220 @@ OperatingTerminal::Next OperatingTerminal::endTransmitPeriod() {
     return Next::RECEIVE;
 }
 
-bool OperatingTerminal::periodEndTest() {
-    const float sinceStart = console_.timer() - state_.txStartTimer;
-    const float guard = state_.periodCode == 0 ? 8.0f : 32.0f;
-    if ((sinceStart > 0.0f && sinceStart < guard) || state_.manualMode == 1) {
+std::int64_t OperatingTerminal::transmitPeriodEnd() {
+    // A transmission started shortly before a boundary (F8, "B") runs on to the next one: the
+    // end comes only at a boundary whose end window reaches past the guard after the start.
+    constexpr std::int64_t SECOND = 1000000;
+    constexpr std::int64_t END_WINDOW_END = 5 * SECOND;
+    const std::int64_t guard = (state_.periodCode == 0 ? 8 : 32) * SECOND;
+    std::int64_t end = nextBoundaryAfter(pc_.clock.utcMicros(), state_.periodCode);
+    while (end >= 0 && end + END_WINDOW_END - txStartUtc_ <= guard) {
+        end = nextBoundaryAfter(end, state_.periodCode);
+    }
+    return end;
+}
+
+bool OperatingTerminal::endsBeforePeriodEnd(std::int64_t spanMicros) {
+    if (periodEndUtc_ < 0) return true;
+    const std::int64_t endSteady = periodEndUtc_ - pc_.clock.utcMicros() + pc_.clock.steadyMicros();
+    return keyer_.nextElementMicros() + spanMicros <= endSteady;
+}
+
+OperatingTerminal::TransmitEnd OperatingTerminal::keyTransmission(Next how) {
+    periodEndDue_ = false;
+    cutNow_ = false;
+    if (!endsBeforePeriodEnd(MorseKeyer::startPulseSpanMicros())) return TransmitEnd::PERIOD_END;
+    keyer_.startPulse();
+    if (how != Next::TRANSMIT_NO_ID) {
+        // Letter by letter, so the clock goes on through a slow identification.
+        for (char character : state_.idText) {
+            if (!endsBeforePeriodEnd(keyer_.idCharacterSpanMicros(morseIndexOf(character)))) {
+                return TransmitEnd::PERIOD_END;
+            }
+            if (keyer_.gapHasRoom()) showClock(false);
+            takeEndKey();
+            keyer_.sendIdText(std::string(1, character));
+        }
+    }
+    // Only "E" is taken here; any other key waits for the message loop's own read.
+    takeEndKey();
+    if (endSignRequested_) {
+        if (!endsBeforePeriodEnd(keyer_.idCharacterSpanMicros(MORSE_INDEX_SK))) {
+            return TransmitEnd::PERIOD_END;
+        }
+        endWithEndSign(false);
+    }
+    return keyMessages();
+}
+
+OperatingTerminal::TransmitEnd OperatingTerminal::keyMessages() {
+    const bool endLetter = station_.msSpeedLpm < 301;
+    // Below 301 LPM every word gap asks whether the next word and "K" still fit; the first word
+    // of the period follows no word gap and is asked before it is keyed.
+    bool firstWord = true;
+    for (;;) {
+        const std::string text = state_.messageText;
+        noteReportKeyed(records_.contact, state_, run_, station_);  // a message chosen mid-period
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (keyer_.gapHasRoom()) pollOperatorInput();
+            takeEndKey();
+            if (f8Request_) {
+                f8Request_ = false;
+                return TransmitEnd::F8;
+            }
+            const char character = text[i];
+            if (character == ' ' || character == '\r') {
+                nextWord_ = wordAfter(text, i);
+                if (keyer_.sendMsTextCharacter(character)) return TransmitEnd::PERIOD_END;
+                if (cutNow_) return TransmitEnd::PERIOD_END;
+                continue;
+            }
+            if (morseIndexOf(character) == MORSE_NONE) continue;
+            const std::string letter(1, character);
+            if (endSignRequested_) {
+                // Room is kept for the end sign after a word gap.
+                const std::int64_t endSign =
+                    keyer_.msTextLengthMicros(" ") + keyer_.idCharacterSpanMicros(MORSE_INDEX_SK);
+                if (!endsBeforePeriodEnd(keyer_.msTextLengthMicros(letter) + endSign)) {
+                    if (endsBeforePeriodEnd(endSign)) endWithEndSign(true);
+                    return TransmitEnd::PERIOD_END;
+                }
+            } else if (endLetter && firstWord) {
+                if (!endsBeforePeriodEnd(keyer_.msTextSpanMicros(wordFrom(text, i) + " K"))) {
+                    endWithLetterK();
+                    return TransmitEnd::PERIOD_END;
+                }
+            }
+            firstWord = false;
+            if (!endsBeforePeriodEnd(keyer_.msTextSpanMicros(letter)))
+                return TransmitEnd::PERIOD_END;
+            keyer_.sendMsTextCharacter(character);
+        }
+        // A text without a keyable character takes no time: let the clock go on.
+        const bool keyable = std::any_of(text.begin(), text.end(),
+                                         [](char c) { return morseIndexOf(c) != MORSE_NONE; });
+        if (!keyable) {
+            pc_.idle();
+            if (periodEndUtc_ >= 0 && pc_.clock.utcMicros() >= periodEndUtc_) {
+                return TransmitEnd::PERIOD_END;
+            }
+        }
+        const bool endsInGap = !text.empty() && (text.back() == ' ' || text.back() == '\r');
+        if (endSignRequested_) {
+            // The end sign where the repetition ends.
+            const std::int64_t gap = endsInGap ? 0 : keyer_.msTextLengthMicros(" ");
+            if (endsBeforePeriodEnd(gap + keyer_.idCharacterSpanMicros(MORSE_INDEX_SK))) {
+                endWithEndSign(!endsInGap);
+            }
+            return TransmitEnd::PERIOD_END;
+        }
         drawProgressBar();
+        if (!entryActive(true)) {
+            const std::string key = upper(readKeyInGap());
+            if ((key == "L" || receivedEntryRequest_) && station_.msLogOn != 0) {
+                openEntry(FIELD_RECEIVED);
+            }
+            receivedEntryRequest_ = false;
+            if (key == "P") return TransmitEnd::PAUSE;
+            if (key == "E") endSignRequested_ = true;
+        }
+        // Two repetitions are apart by a word gap, unless the text has its own at either end.
+        const std::string& next = state_.messageText;
+        const bool startsInGap = !next.empty() && (next.front() == ' ' || next.front() == '\r');
+        if (keyable && !endsInGap && !startsInGap) {
+            nextWord_ = wordFrom(next, 0);
+            if (keyer_.sendMsWordGap()) return TransmitEnd::PERIOD_END;
+            if (cutNow_) return TransmitEnd::PERIOD_END;
+        }
+    }
+}
+
+std::string OperatingTerminal::wordFrom(const std::string& text, std::size_t at) {
+    std::string word;
+    for (std::size_t i = at; i < text.size() && text[i] != ' ' && text[i] != '\r'; ++i) {
+        word += text[i];
+    }
+    return word;
+}
+
+std::string OperatingTerminal::wordAfter(const std::string& text, std::size_t gapAt) {
+    // After the text's last gap comes the next repetition.
+    if (gapAt + 1 >= text.size()) return wordFrom(state_.messageText, 0);
+    return wordFrom(text, gapAt + 1);
+}
+
+void OperatingTerminal::endWithLetterK() {
+    if (!endsBeforePeriodEnd(keyer_.msTextSpanMicros(" K"))) return;
+    periodEndDue_ = true;
+    keyer_.sendMsWordGap();
+    periodEndDue_ = false;
+}
+
+[[noreturn]] void OperatingTerminal::endWithEndSign(bool afterWordGap) {
+    if (afterWordGap) keyer_.sendMsWordGap();
+    keyer_.sendIdCharacter(MORSE_INDEX_SK);
+    keyer_.finishChain();
+    context_.endOfRun();
+    throw EndOfRun{};
+}
+
+void OperatingTerminal::takeEndKey() {
+    if (!entryActive(true) && endKeyWaiting()) {
+        pc_.keyboard.readKey();
+        endSignRequested_ = true;
+    }
+}
+
+OperatingTerminal::TransmitEnd OperatingTerminal::waitForPeriodEnd() {
+    // Nothing more fits before the boundary: the line stays up and PTT on until it comes, and
+    // the keys of the transmit period still act.
+    constexpr std::int64_t STEP_MICROS = 10000;
+    for (;;) {
+        const std::int64_t left = periodEndUtc_ - pc_.clock.utcMicros();
+        if (periodEndUtc_ < 0 || left <= 0) return TransmitEnd::PERIOD_END;
+        if (pc_.clock.simulated()) pc_.frontEnd.idle(pc_);
+        pollOperatorInput();
+        serviceEntries();
+        takeEndKey();
+        if (f8Request_) {
+            f8Request_ = false;
+            return TransmitEnd::F8;
+        }
+        if (!entryActive(true)) {
+            const std::string key = upper(pc_.keyboard.readKey());
+            if ((key == "L" || receivedEntryRequest_) && station_.msLogOn != 0) {
+                openEntry(FIELD_RECEIVED);
+            }
+            receivedEntryRequest_ = false;
+            if (key == "P") return TransmitEnd::PAUSE;
+        }
+        drawProgressBar();
+        const std::int64_t now = pc_.clock.steadyMicros();
+        if (left > STEP_MICROS) {
+            pc_.clock.sleepUntilSteady(now + STEP_MICROS);
+        } else {
+            pc_.clock.waitUntilSteady(now + left);
+        }
+    }
+}
+
+bool OperatingTerminal::periodEndTest() {
+    // Called by the keyer at each word gap below 301 LPM, the gap itself already counted.
+    drawProgressBar();
+    state_.periodEnd = 0;
+    if (periodEndDue_) {
+        state_.periodEnd = 1;
+        return true;
+    }
+    if (periodEndUtc_ < 0 || endSignRequested_) return false;
+    if (endsBeforePeriodEnd(keyer_.msTextSpanMicros(nextWord_ + " K"))) return false;
+    // Where not even the end letter fits any more the transmission just stops.
+    if (!endsBeforePeriodEnd(keyer_.msTextSpanMicros("K"))) {
+        cutNow_ = true;
         return false;
     }
-    updateClockCode();
-    if (state_.periodCode == 1) {
-        const std::string time = console_.timeString();
-        const int seconds = (time[6] - '0') * 10 + (time[7] - '0');
-        if (seconds > 0 && seconds < 5) {
-            state_.periodEnd = 1;
-            console_.tone(600.0, 3.0);
-            console_.tone(SILENT_TONE_HZ, 1.0);
-            console_.tone(600.0, 1.0);
-            console_.tone(SILENT_TONE_HZ, 1.0);
-            console_.tone(600.0, 3.0);
-        }
-    } else if (inPeriodEndWindow(state_.clockCode, state_.periodCode)) {
-        state_.periodEnd = 1;
-    }
-    return state_.periodEnd != 0;
+    state_.periodEnd = 1;
+    return true;
 }
 
 std::string OperatingTerminal::readKeyInGap() {

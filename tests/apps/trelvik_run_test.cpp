@@ -364,7 +364,7 @@ TEST_F(TrelvikRun, MakeStationGivesAFolderTheProgramStartsIn) {
 TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     using namespace trelvik;
     stationFile("VGA");
-    // The file starts with the run at 12:04:00; the first own receive period is 12:07:3x to
+    // The file starts with the run at 12:04:00; the first own receive period is 12:07:30 to
     // 12:10:00, where two bursts of the partner's message come.
     constexpr int RATE = 8000;
     const test::KeyedText keyed = test::keyText("NOCALL EF2GH 26 26 ", 1000, 370.0);
@@ -383,7 +383,7 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     const std::vector<float> audio = renderPeriod(period, keyed.key, {first, second});
     ASSERT_EQ(writeWav16(station / "receiver.wav", audio, RATE), 0);
 
-    std::ofstream(root / "script.txt") << "key M\nkey Enter\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+    std::ofstream(root / "script.txt") << "key M\nkey Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
                                           "until 12:09:50\nsnap rx\nkey R\nsnap window\n"
                                           "key C\nwait 1\nsnap copy\nkey Enter\n"
                                           "until 12:10:05\nsnap tx\n";
@@ -399,7 +399,7 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     EXPECT_NE(columns(rx[4], 57, 23).find("dB"), std::string::npos) << rx[4];
     // The window lists both with their text; the last is chosen, and C copies it into "L".
     const auto window = snapshot("window");
-    EXPECT_EQ(columns(window[10], 2, 20), "PINGS from 12:07:31:");
+    EXPECT_EQ(columns(window[10], 2, 20), "PINGS from 12:07:30:");
     EXPECT_EQ(columns(window[13], 1, 3), "  1");
     EXPECT_EQ(columns(window[14], 1, 3), "> 2");
     // The speed measured on the ping beside its figures.
@@ -422,8 +422,8 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     }
     ASSERT_EQ(recordings.size(), 1u);
     const std::string name = recordings[0].filename().string();
-    EXPECT_EQ(name.substr(0, 15), "2026-12-24_1207");
-    EXPECT_EQ(name.substr(17), "_EF2GH_p2.wav");
+    EXPECT_EQ(name.substr(0, 17), "2026-12-24_120730");
+    EXPECT_EQ(name.substr(17), "_EF2GH_p1.wav");
     WavContents back;
     WavContents heard;  // the file as the receiver gives it, in 16 bits
     std::string problem;
@@ -440,6 +440,7 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
         ++offset;
     }
     ASSERT_LT(offset, startSecond + RATE) << "the recording is the file from the period's start";
+    EXPECT_LT(offset - startSecond, RATE / 100u) << "it starts at the boundary";
     for (std::size_t i = 0; i < back.samples.size(); ++i) {
         ASSERT_EQ(back.samples[i], heard.samples[offset + i]) << i;
     }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "keyer/morse_table.h"
-#include "testing/morse_decoder.h"
 #include "testing/keyer_fixture.h"
+#include "testing/morse_decoder.h"
 
 namespace trelvik {
 namespace {
@@ -247,6 +247,36 @@ TEST(MorseKeyer, ALateEdgeCatchesUpInTheGapsWithoutDrift) {
     EXPECT_EQ(lateMarks[lateMarks.size() / 2].startMicros - origin,
               quietMarks[quietMarks.size() / 2].startMicros);
     EXPECT_EQ(late.keyer.rebases(), 0);
+}
+
+// What the sequencer reckons a text will take is what the keyer then keys: the last key-up of
+// the text, and where the next element begins, on both machine classes.
+TEST(MorseKeyer, SpansAreWhatIsKeyed) {
+    for (MachineClass machine : {AT_CLASS, XT_CLASS}) {
+        for (const char* text : {"E", "EF2GH AB1CD", " K", "R26R26 ", "CQ\rX=Y"}) {
+            test::KeyerRig rig(1000, machine);
+            rig.keyer.startPulse();
+            rig.keyer.sendMsCharacter(MORSE_INDEX_K);
+            const std::int64_t start = rig.keyer.nextElementMicros();
+            const std::int64_t span = rig.keyer.msTextSpanMicros(text);
+            const std::int64_t length = rig.keyer.msTextLengthMicros(text);
+            rig.sendText(text);
+            const std::int64_t lastUp = rig.line->edges().back().micros;
+            // The XT class reckons with the longer of its two letter gaps.
+            const std::int64_t slack = machine == XT_CLASS ? 2000 : 0;
+            EXPECT_GE(start + span, lastUp) << text;
+            EXPECT_LE(start + span, lastUp + slack) << text;
+            EXPECT_GE(start + length, rig.keyer.nextElementMicros()) << text;
+            EXPECT_LE(start + length, rig.keyer.nextElementMicros() + slack) << text;
+        }
+        test::KeyerRig rig(1000, machine);
+        rig.keyer.startPulse();
+        const std::int64_t start = rig.keyer.nextElementMicros();
+        const std::int64_t span = rig.keyer.idCharacterSpanMicros(MORSE_INDEX_SK);
+        rig.keyer.sendIdCharacter(MORSE_INDEX_SK);
+        EXPECT_EQ(start + span, rig.line->edges().back().micros);
+    }
+    EXPECT_EQ(test::KeyerRig(1000).keyer.msTextSpanMicros("==="), 0);
 }
 
 }  // namespace

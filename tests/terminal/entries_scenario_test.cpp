@@ -10,7 +10,7 @@ using test::RunEnd;
 using test::Scenario;
 
 // Starting parameters accepted, "Y" at 12:04, partner EF2GH: the first transmission runs from
-// 12:05:00 to 12:07:3x, then the station receives until 12:10:00.
+// 12:05:00 to 12:07:30, then the station receives until 12:10:00.
 const std::string CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
 
 TEST(EntriesScenario, SpeedEntry) {
@@ -75,17 +75,27 @@ TEST(EntriesScenario, EnteredReportIsShownAtOnce) {
     EXPECT_EQ(scenario.snapText("f3", 8, 17, 34), "LPM. Report:... 37");
 }
 
-TEST(EntriesScenario, RogersWithoutAReportAreShownWhileItIsTyped) {
-    // During the transmission the message line shows what is being keyed.
-    Scenario scenario("2026-12-24T12:04:00",
-                      CONTACT +
-                          "until 12:05:10\nkey F3\nwait 1\nsnap asking\ntype 26\n"
-                          "wait 1\nsnap done\n");
-    scenario.station.reportRepeats = 3;
-    scenario.run();
-    EXPECT_EQ(scenario.snapText("asking", 3, 11, 30), "EF2GH AB1CD RRR     ");
-    EXPECT_EQ(scenario.snapText("asking", 5, 2, 9), "REPORT:?");
-    EXPECT_EQ(scenario.snapText("done", 3, 11, 30), "EF2GH AB1CD R26R26R2");
+TEST(EntriesScenario, F3WithoutAReportKeepsTheMessageUntilTheReportIsIn) {
+    // Rogers without a report would be taken for final rogers: none is keyed meanwhile, and an
+    // entry left empty changes nothing.
+    const struct {
+        const char* report;
+        const char* message;
+    } cases[] = {{"26", "EF2GH AB1CD R26R26R26"}, {"", "EF2GH AB1CD"}};
+    for (const auto& c : cases) {
+        const std::string typed = *c.report != '\0' ? std::string("type ") + c.report + "\n" : "";
+        Scenario scenario("2026-12-24T12:04:00",
+                          CONTACT + "until 12:05:10\nkey F3\nwait 1\nsnap asking\nwait 2\n" +
+                              typed + "key Enter\nwait 1\nsnap done\nuntil 12:05:20\n");
+        scenario.station.reportRepeats = 3;
+        scenario.run();
+        EXPECT_EQ(scenario.snapText("asking", 3, 11, 30), "EF2GH AB1CD         ") << c.report;
+        EXPECT_EQ(scenario.snapText("asking", 5, 2, 9), "REPORT:?") << c.report;
+        EXPECT_EQ(scenario.records.state.messageText, c.message) << c.report;
+        const auto texts = scenario.keyedTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].find("AB1CD RRR"), std::string::npos) << c.report;
+    }
 }
 
 TEST(EntriesScenario, FortyCharacterReceivedText) {

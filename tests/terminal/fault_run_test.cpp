@@ -154,7 +154,7 @@ class DiskFullOnce : public ErrorHandler {
 };
 
 TEST(FaultRun, AfterDiskFullTheWholeOperatingScreenComesBack) {
-    // The log of the first period meets the full disk at 12:07:3x; Space goes on.
+    // The log of the first period meets the full disk at 12:07:30; Space goes on.
     const std::string contact = TWO_TRANSMISSIONS_UNSEEN;
     const std::string script = contact.substr(0, contact.find("until 12:13:00")) +
                                "until 12:07:40\nsnap message\nkey Space\nwait 1\nsnap back\n";

@@ -16,19 +16,28 @@ std::string timeOf(int seconds) {
     return buffer;
 }
 
+constexpr std::int64_t SECOND = 1000000;
+
+// 2026-12-24 12:00:00 UT.
+std::int64_t utcOfNoon() {
+    return (20811LL * 86400 + 12 * 3600) * SECOND;
+}
+
 TEST(PeriodClock, ClockCode) {
     EXPECT_EQ(clockCodeOf("12:37:30", 3), 730);
     EXPECT_EQ(clockCodeOf("12:37:30", 0), 30);
     EXPECT_EQ(clockCodeOf("23:59:59", 1), 959);
 }
 
-// Every second of an hour: the boundaries and end windows of each period length.
-TEST(PeriodClock, BoundariesAndEndWindowsOfEveryPeriod) {
+// Every second of an hour: the boundaries of each period length, and the next boundary after
+// each moment of it.
+TEST(PeriodClock, BoundariesOfEveryPeriod) {
     struct Case {
         float minutes;
         std::int16_t code;
         int periodSeconds;
     };
+    const std::int64_t noon = utcOfNoon();
     for (Case c : {Case{0.25f, 0, 15}, Case{1, 1, 60}, Case{2, 2, 120}, Case{2.5f, 3, 150},
                    Case{5, 5, 300}}) {
         EXPECT_EQ(periodCodeFor(c.minutes), c.code);
@@ -37,7 +46,10 @@ TEST(PeriodClock, BoundariesAndEndWindowsOfEveryPeriod) {
             const int intoPeriod = s % c.periodSeconds;
             EXPECT_EQ(isPeriodBoundary(clockCode, c.code), intoPeriod == 0)
                 << c.minutes << " " << s;
-            EXPECT_EQ(inPeriodEndWindow(clockCode, c.code), intoPeriod >= 1 && intoPeriod <= 4)
+            // From the boundary itself and from just before the next one: always the next.
+            const std::int64_t next = noon + (s - intoPeriod + c.periodSeconds) * SECOND;
+            EXPECT_EQ(nextBoundaryAfter(noon + s * SECOND, c.code), next) << c.minutes << " " << s;
+            EXPECT_EQ(nextBoundaryAfter(noon + s * SECOND + SECOND - 1, c.code), next)
                 << c.minutes << " " << s;
         }
     }

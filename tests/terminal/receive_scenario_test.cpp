@@ -19,7 +19,7 @@ namespace {
 constexpr int RATE = 8000;
 
 // The receiver from 12:04:00: two bursts of the partner's message in the receive period that
-// runs from 12:07:3x to 12:10:00.
+// runs from 12:07:30 to 12:10:00.
 // The partner keys at lpm; the station's speed is 1000 LPM.
 void hearTheReceiver(test::Scenario& scenario, int lpm = 1000) {
     const test::KeyedText keyed = test::keyText("AB1CD EF2GH 26 26 ", lpm, 370.0);
@@ -53,7 +53,7 @@ RecordingPlayback& playbackOf(test::Scenario& scenario) {
 TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTheTransmitPeriodStopsIt) {
     // Up chooses the first ping; "-" twice from the default slowdown (7 at 1000 LPM).
     test::Scenario scenario("2026-12-24T12:03:50",
-                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
                             "until 12:09:30\nkey R\nkey Up\nkey -\nkey -\nkey T\nwait 1\n"
                             "snap tape\nkey W\nkey K\nwait 1\nsnap period\nuntil 12:10:02\n");
     hearTheReceiver(scenario);
@@ -66,7 +66,7 @@ TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTheTransmitPeriodStopsIt) {
     RecordingPlayback& playback = playbackOf(scenario);
     EXPECT_EQ(playback.plays(), 2);
     EXPECT_EQ(playback.lastSampleRate(), RATE);
-    // The whole period so far (12:07:3x to 12:09:31) five times as long, re-keyed, is held to
+    // The whole period so far (12:07:30 to 12:09:31) five times as long, re-keyed, is held to
     // five minutes of sound: far longer than the half minute left, so only the transmit period
     // can have stopped it.
     EXPECT_EQ(playback.lastSamples().size(), 300u * RATE);
@@ -79,7 +79,7 @@ TEST(ReceiveScenario, ThePingRowSaysWhenThePartnerKeysAtAnotherSpeed) {
     for (int lpm : {1000, 1200}) {
         SCOPED_TRACE(lpm);
         test::Scenario scenario("2026-12-24T12:03:50",
-                                "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                                "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
                                 "until 12:09:50\nsnap rx\nkey R\nsnap window\nuntil 12:10:02\n");
         hearTheReceiver(scenario, lpm);
         EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
@@ -98,10 +98,10 @@ TEST(ReceiveScenario, ThePingRowSaysWhenThePartnerKeysAtAnotherSpeed) {
 }
 
 TEST(ReceiveScenario, AClickOnTheStripOrALineChoosesAPing) {
-    // The strip stands for the 150 s from 12:07:3x: the bursts at 12:08:10 and 12:09:20 lie
+    // The strip stands for the 150 s from 12:07:30: the bursts at 12:08:10 and 12:09:20 lie
     // under columns 22 and 58.
     test::Scenario scenario("2026-12-24T12:03:50",
-                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
                             "until 12:09:50\nkey R\nsnap newest\nclick 13 22\nsnap first\n"
                             "click 12 57\nsnap second\nclick 14 10\nsnap line\n");
     hearTheReceiver(scenario);
@@ -120,25 +120,25 @@ TEST(ReceiveScenario, AClickOnTheStripOrALineChoosesAPing) {
 
 TEST(ReceiveScenario, ARunEndedInAReceivePeriodKeepsItsRecording) {
     test::Scenario scenario("2026-12-24T12:03:50",
-                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
                             "until 12:09:00\n");
     hearTheReceiver(scenario);
     EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator("rx")) files.push_back(entry);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].filename().string().substr(0, 15), "2026-12-24_1207");
+    EXPECT_EQ(files[0].filename().string().substr(0, 17), "2026-12-24_120730");
     WavContents back;
     std::string problem;
     ASSERT_TRUE(readWav(files[0], back, problem)) << problem;
-    // From 12:07:3x to the end of the run at 12:09:00.
-    EXPECT_GT(back.samples.size(), 85u * RATE);
-    EXPECT_LT(back.samples.size(), 90u * RATE);
+    // From the boundary of 12:07:30 to the end of the run at 12:09:00 (and its closing tune).
+    EXPECT_GE(back.samples.size(), 90u * RATE);
+    EXPECT_LT(back.samples.size(), 91u * RATE);
 }
 
 TEST(ReceiveScenario, WithoutAReceiverTheWindowKeyIsNoKeyAndNothingIsShown) {
     test::Scenario scenario("2026-12-24T12:03:50",
-                            "key Enter\nuntil 12:04:00\nkey N\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
                             "until 12:09:30\nkey R\nsnap plain\n");
     EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
     EXPECT_EQ(scenario.snapText("plain", 4, 57, 79), std::string(23, ' '));

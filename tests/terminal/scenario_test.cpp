@@ -18,8 +18,8 @@ std::string repeatedMessage(const std::string& text, const std::string& message,
     return rest;
 }
 
-// 2.5-minute periods, "Y" at 12:04: transmit from 12:05:00 to the first end test in
-// 12:07:31..34, receive until 12:10:00, transmit again.
+// 2.5-minute periods, "Y" at 12:04: transmit from 12:05:00 to the last character that ends
+// before 12:07:30, receive until 12:10:00, transmit again.
 TEST(TerminalScenario, TwoAndAHalfMinutePeriods) {
     Scenario scenario("2026-12-24T12:03:50",
                       "key Enter\n"  // accept the starting parameters
@@ -36,13 +36,15 @@ TEST(TerminalScenario, TwoAndAHalfMinutePeriods) {
     ASSERT_EQ(texts.size(), 2u);  // 12:05:00 and 12:10:00
     for (const std::string& text : texts) {
         ASSERT_EQ(text.rfind("#DE AB1CD", 0), 0u) << text;
+        // Repetitions a word gap apart; the last is cut where the period ends.
         int count = 0;
-        EXPECT_EQ(repeatedMessage(text.substr(9), "EF2GH AB1CD", count), "") << text;
+        const std::string cut = repeatedMessage(text.substr(9), "EF2GH AB1CD ", count);
+        EXPECT_EQ(std::string("EF2GH AB1CD").rfind(cut, 0), 0u) << cut;
         EXPECT_GT(count, 50);
     }
     // The start pulse 17 ms after the boundary.
     EXPECT_NEAR(scenario.secondsOfDay(edges.front().micros), 12 * 3600 + 5 * 60 + 0.0171, 0.003);
-    // The first transmission ends inside the end window; the second starts at 12:10:00.
+    // The first transmission ends before the boundary; the second starts at 12:10:00.
     double firstEnd = 0.0;
     double secondStart = 0.0;
     for (std::size_t i = 1; i < edges.size(); ++i) {
@@ -52,8 +54,8 @@ TEST(TerminalScenario, TwoAndAHalfMinutePeriods) {
             break;
         }
     }
-    EXPECT_GE(firstEnd, 12 * 3600 + 7 * 60 + 31);
-    EXPECT_LT(firstEnd, 12 * 3600 + 7 * 60 + 35);
+    EXPECT_GE(firstEnd, 12 * 3600 + 7 * 60 + 29.9);
+    EXPECT_LT(firstEnd, 12 * 3600 + 7 * 60 + 30);
     EXPECT_NEAR(secondStart, 12 * 3600 + 10 * 60 + 0.0171, 0.003);
     EXPECT_EQ(scenario.pc().keyingLine(COM1_ADDRESS).lastValue(), 0);
     // The log: the header and the first sent line, then a received and a sent line.

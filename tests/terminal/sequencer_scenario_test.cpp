@@ -69,29 +69,32 @@ TEST(SequencerScenario, ReceivingFirstAtASkedStartCountsTheFirstOwnPeriodAsOne) 
         << log;
 }
 
-TEST(SequencerScenario, WithoutASkedTheFirstBoundaryStartsEitherWay) {
-    for (const char* answer : {"Y", "N"}) {
-        Scenario scenario("2026-12-24T12:04:00", std::string("key Enter\nkey ") + answer +
-                                                     "\nkey F1\ntype EF2GH\nkey Enter\nuntil "
-                                                     "12:07:40\n");
-        scenario.run();
-        EXPECT_NEAR(firstKeyDown(scenario), 12 * 3600 + 5 * 60 + 0.017, 0.003) << answer;
-        EXPECT_NE(scenario.logText().find("12:05:00 p1  T EF2GH AB1CD"), std::string::npos)
-            << answer << scenario.logText();
-    }
-}
-
-TEST(SequencerScenario, WithoutASkedTheFirstWaitShowsStandbyUntilTheBoundary) {
-    for (const char* answer : {"Y", "N"}) {
+TEST(SequencerScenario, WithoutASkedTheFirstBoundaryTransmitsOnYAndReceivesOnN) {
+    // "N": the partner transmits first, so the first own period is the second one.
+    const struct {
+        const char* answer;
+        double firstKeyDown;
+        const char* label;  // at 12:05:10
+        const char* log;
+    } cases[] = {
+        {"Y", 12 * 3600 + 5 * 60 + 0.017, "XMIT PERIOD        ",
+         "-------------------\r\n12:05:00 p1  T EF2GH AB1CD\r\n"},
+        {"N", 12 * 3600 + 7 * 60 + 30.017, "RECEIVE PERIOD     ",
+         "-------------------\r\n             R \r\n12:07:30 p1  T EF2GH AB1CD\r\n"},
+    };
+    for (const auto& c : cases) {
         Scenario scenario("2026-12-24T12:04:00",
-                          std::string("key Enter\nkey ") + answer +
+                          std::string("key Enter\nkey ") + c.answer +
                               "\nkey F1\ntype EF2GH\nkey Enter\nwait 1\nsnap chosen\n"
-                              "until 12:04:59\nsnap before\nuntil 12:05:10\nsnap started\n");
+                              "until 12:04:59\nsnap before\nuntil 12:05:10\nsnap started\n"
+                              "until 12:07:40\n");
         scenario.run();
-        EXPECT_EQ(scenario.snapText("chosen", 1, 2, 20), "STBY, waiting start") << answer;
-        EXPECT_EQ(scenario.snapText("before", 1, 2, 20), "STBY, waiting start") << answer;
-        EXPECT_EQ(scenario.snapText("started", 1, 2, 20), "XMIT PERIOD        ") << answer;
-        EXPECT_NEAR(firstKeyDown(scenario), 12 * 3600 + 5 * 60 + 0.017, 0.003) << answer;
+        EXPECT_EQ(scenario.snapText("chosen", 1, 2, 20), "STBY, waiting start") << c.answer;
+        EXPECT_EQ(scenario.snapText("before", 1, 2, 20), "STBY, waiting start") << c.answer;
+        EXPECT_EQ(scenario.snapText("started", 1, 2, 20), c.label) << c.answer;
+        EXPECT_NEAR(firstKeyDown(scenario), c.firstKeyDown, 0.003) << c.answer;
+        EXPECT_NE(scenario.logText().find(c.log), std::string::npos)
+            << c.answer << scenario.logText();
     }
 }
 
@@ -146,7 +149,8 @@ TEST(SequencerScenario, PauseShowsTheWaitingLabelUntilF8) {
 }
 
 TEST(SequencerScenario, EndLetterAtAWordGapOnlyBelowThreeHundredOne) {
-    // A free text with many word gaps: below 301 LPM the end test runs at each of them.
+    // A free text with many word gaps: below 301 LPM a word is begun only when it and "K" still
+    // end before the boundary; above, the last whole character that ends before it is keyed.
     const std::string message = "EE EE EE EE EE EE EE EE EE EE";
     for (int lpm : {300, 301}) {
         std::string script = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nkey F7\ntype ";
@@ -158,17 +162,18 @@ TEST(SequencerScenario, EndLetterAtAWordGapOnlyBelowThreeHundredOne) {
         const auto texts = scenario.keyedTexts();
         ASSERT_EQ(texts.size(), 1u) << lpm;
         const std::string& text = texts[0];
+        const std::string tail = text.substr(text.size() - 5);
         if (lpm == 300) {
-            // Cut inside the message, at a word gap.
-            EXPECT_EQ(text.substr(text.size() - 4), "EE K") << text;
-            EXPECT_NE((text.size() - 9 - 2) % (message.size() + 1), 0u) << text;
+            EXPECT_EQ(tail, " EE K") << lpm;
         } else {
-            EXPECT_EQ(text.substr(text.size() - message.size()), message) << text;
+            EXPECT_NE(tail.back(), 'K') << lpm;
         }
         const auto edges = transitionsOf(scenario.edges());
         const double end = scenario.secondsOfDay(edges.back().micros);
-        EXPECT_GE(end, 12 * 3600 + 7 * 60 + 31) << lpm;
-        EXPECT_LT(end, 12 * 3600 + 7 * 60 + 36) << lpm;
+        const double boundary = 12 * 3600 + 7 * 60 + 30;
+        EXPECT_LT(end, boundary) << lpm;
+        // "EE K" (0.6 s at 300 LPM) no longer fitted; one "E" (0.06 s at 301) no longer fitted.
+        EXPECT_GT(end, boundary - (lpm == 300 ? 0.8 : 0.1)) << lpm;
     }
 }
 
@@ -247,7 +252,7 @@ TEST(SequencerScenario, ARunEndedInItsFirstPeriodStillStartsItsLogWithTheHeader)
 }
 
 TEST(SequencerScenario, QrtTimeEndsTheRunAtTheNextReceivePeriod) {
-    // QRT 12:07:00: the receive period from 12:07:3x ends the run.
+    // QRT 12:07:00: the receive period from 12:07:30 ends the run.
     Scenario scenario("2026-12-24T12:04:00",
                       "key Up\nkey Right\nkey Enter\ntype 120700\nkey Left\nkey Down\nkey Enter\n"
                       "key Y\nkey F1\ntype EF2GH\nkey Enter\nuntil 12:20:00\n");
