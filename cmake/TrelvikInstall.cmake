@@ -44,9 +44,11 @@ if(CMAKE_OBJCOPY)
     ]])
 endif()
 if(TARGET test_apps)
-    # The man page test checks one page for each of these, naming every option of its --help.
+    # The man page test checks one page for each of these, naming every option of its --help,
+    # and that each states the build's version.
     string(REPLACE ";" "," installed_list "${TRELVIK_INSTALLED_APPS}")
-    target_compile_definitions(test_apps PRIVATE TRELVIK_INSTALLED_APPS="${installed_list}")
+    target_compile_definitions(test_apps PRIVATE TRELVIK_INSTALLED_APPS="${installed_list}"
+                                                 TRELVIK_VERSION="${PROJECT_VERSION}")
 endif()
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION share/trelvik)
@@ -62,7 +64,9 @@ set(gzipped_files "")
 foreach(app ${TRELVIK_INSTALLED_APPS})
     set(page ${CMAKE_SOURCE_DIR}/docs/man/${app}.1)
     if(EXISTS ${page})
-        trelvik_gzipped(${page} ${CMAKE_BINARY_DIR}/man/${app}.1.gz)
+        # The page's title line takes the project's version.
+        configure_file(${page} ${CMAKE_BINARY_DIR}/man/${app}.1 @ONLY)
+        trelvik_gzipped(${CMAKE_BINARY_DIR}/man/${app}.1 ${CMAKE_BINARY_DIR}/man/${app}.1.gz)
         list(APPEND gzipped_files ${CMAKE_BINARY_DIR}/man/${app}.1.gz)
         install(FILES ${CMAKE_BINARY_DIR}/man/${app}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()

@@ -49,7 +49,7 @@ bool settingArgument(std::string_view line, std::string& argument, std::string& 
         error = "\"" + name + "\": write the option's name without its dashes";
         return false;
     }
-    if (name == "help" || name == "make-station") {
+    if (name == "help" || name == "version" || name == "make-station") {
         error = "\"" + name + "\" is not a setting";
         return false;
     }
@@ -110,8 +110,8 @@ bool parseStartOptions(int argc, char** argv, const std::string& dir, PlatformOp
                        std::string& error) {
     PlatformOptions commandLine = options;
     if (!parsePlatformOptions(argc, argv, commandLine, error)) return false;
-    // Neither needs a station: the folder's file is not read for them.
-    if (commandLine.help || !commandLine.makeStation.empty()) {
+    // None needs a station: the folder's file is not read for them.
+    if (commandLine.help || commandLine.version || !commandLine.makeStation.empty()) {
         options = std::move(commandLine);
         return true;
     }

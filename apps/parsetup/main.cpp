@@ -12,6 +12,7 @@
 #include "platform/pc/options.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/program_exit.h"
+#include "platform/pc/program_version.h"
 
 int main(int argc, char** argv) {
     using namespace trelvik;
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << platformOptionsHelp("parsetup");
+        return 0;
+    }
+    if (options.version) {
+        std::cout << versionText("parsetup");
         return 0;
     }
     FrontEndChoice choice = makeFrontEnd(options);

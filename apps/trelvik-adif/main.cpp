@@ -6,12 +6,19 @@
 
 #include "logbook/adif_from_ms_log.h"
 #include "platform/files/files.h"
+#include "platform/pc/program_version.h"
 
 int main(int argc, char** argv) {
     using namespace trelvik;
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << versionText("trelvik-adif");
+        return 0;
+    }
     if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
         std::cerr << "Usage: trelvik-adif ms-log.txt > old-log.adi\n"
-                     "  writes one ADIF record for each run of the log that worked a partner\n";
+                     "  writes one ADIF record for each run of the log that worked a partner\n"
+                     "  --help     this text\n"
+                  << versionOptionHelp(13);
         return argc == 2 ? 0 : 2;
     }
     // Decades of contacts; the log may have been saved by an editor with a byte-order mark.

@@ -14,6 +14,7 @@
 #include "keytest/loopback_port.h"
 #include "platform/display/render.h"
 #include "platform/pc/command_line.h"
+#include "platform/pc/program_version.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -31,9 +32,10 @@ struct KeytestArguments {
     bool simulatedWire = true;
     KeytestOptions options;
     bool help = false;
+    bool version = false;
 };
 
-const char* const USAGE =
+const char* const USAGE_TEXT =
     "Usage: trelvik-keytest [options]\n"
     "Keys test patterns at rising speeds on the keying port's output line and reads them back\n"
     "on an input line wired to it. The output line is keyed: disconnect the transmitter.\n"
@@ -45,6 +47,10 @@ const char* const USAGE =
     "  --simulate DELAY,JITTER  a modelled loopback on a simulated clock (microseconds);\n"
     "                        --simulate none models a port without the wire\n"
     "  --help                this text\n";
+
+std::string usage() {
+    return USAGE_TEXT + versionOptionHelp(24);
+}
 
 bool parseNumberList(const std::string& text, std::vector<long long>& numbers) {
     std::stringstream list(text);
@@ -81,6 +87,9 @@ bool parseArguments(int argc, char** argv, KeytestArguments& args, std::string& 
         {{"--help", "-h"},
          Value::NONE,
          [&](const std::string&, std::string&) { return args.help = true; }},
+        {{"--version"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return args.version = true; }},
         {{"--port"},
          Value::REQUIRED,
          [&](const std::string& value, std::string&) {
@@ -144,7 +153,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.help) {
-        std::fputs(USAGE, stdout);
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::fputs(versionText("trelvik-keytest").c_str(), stdout);
         return 0;
     }
     try {

@@ -15,6 +15,7 @@
 #include "platform/audio/wav_file.h"
 #include "platform/frontend/sdl_playback.h"
 #include "platform/pc/command_line.h"
+#include "platform/pc/program_version.h"
 #include "receive/ping_finder.h"
 #include "receive/slowed_playback.h"
 
@@ -25,7 +26,7 @@ using namespace trelvik;
 // Exit statuses: a bad command line and a file that cannot be read both give 2.
 constexpr int EXIT_BAD_INPUT = 2;
 
-const char* const USAGE =
+const char* const USAGE_TEXT =
     "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ] [--play N [--rekeyed]]\n"
     "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, mono or\n"
     "stereo: the left channel) and decodes them at the speed measured on each ping. One\n"
@@ -40,6 +41,10 @@ const char* const USAGE =
     "  --rekeyed     play a clean 700 Hz tone keyed by each ping's envelope instead\n"
     "  --help        this text\n";
 
+std::string usage() {
+    return USAGE_TEXT + versionOptionHelp(16);
+}
+
 struct PingsArguments {
     std::string file;
     int speedLpm = 0;
@@ -47,6 +52,7 @@ struct PingsArguments {
     int slowdown = 0;  // 0: no playback
     bool rekeyed = false;
     bool help = false;
+    bool version = false;
 };
 
 bool parseNumber(const std::string& text, double low, double high, double& value) {
@@ -73,6 +79,9 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
         {{"--help", "-h"},
          Value::NONE,
          [&](const std::string&, std::string&) { return args.help = true; }},
+        {{"--version"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return args.version = true; }},
         {{"--rekeyed"},
          Value::NONE,
          [&](const std::string&, std::string&) { return args.rekeyed = true; }},
@@ -102,7 +111,7 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
         return true;
     };
     if (!readCommandLine(argc, argv, table, recording, error)) return false;
-    if (args.help) return true;
+    if (args.help || args.version) return true;
     if (args.file.empty()) {
         error = "no recording named (see --help)";
         return false;
@@ -169,7 +178,11 @@ int main(int argc, char** argv) {
         return EXIT_BAD_INPUT;
     }
     if (args.help) {
-        std::fputs(USAGE, stdout);
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::fputs(versionText("trelvik-pings").c_str(), stdout);
         return 0;
     }
     WavContents wav;

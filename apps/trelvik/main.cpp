@@ -19,6 +19,7 @@
 #include "platform/keying/key_line_safety.h"
 #include "platform/pc/options.h"
 #include "platform/pc/program_exit.h"
+#include "platform/pc/program_version.h"
 #include "platform/pc/run_time_error.h"
 #include "station/station_folder.h"
 #include "station/trelvik_conf.h"
@@ -135,10 +136,14 @@ int trelvikMain(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout
-            << platformOptionsHelp("trelvik")
-            << "Every option but --help may also stand in trelvik.conf in the station folder,\n"
-               "one a line without its dashes (name = value); the command line wins.\n";
+        std::cout << platformOptionsHelp("trelvik")
+                  << "Every option but --help, --version and --make-station may also stand in\n"
+                     "trelvik.conf in the station folder, one a line without its dashes\n"
+                     "(name = value); the command line wins.\n";
+        return 0;
+    }
+    if (options.version) {
+        std::cout << versionText("trelvik");
         return 0;
     }
     if (!options.makeStation.empty()) return makeStation(options.makeStation);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/pc/command_line.h"
+#include "platform/pc/program_version.h"
 #include "platform/time/clock.h"
 
 namespace trelvik {
@@ -61,6 +62,9 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
         {{"--help", "-h"},
          Value::NONE,
          [&](const std::string&, std::string&) { return parsed.help = true; }},
+        {{"--version"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return parsed.version = true; }},
         {{"--frontend"},
          Value::REQUIRED,
          [&](const std::string& value, std::string& why) {
@@ -163,7 +167,7 @@ std::string platformOptionsHelp(const std::string& program) {
         "                               program clock from the start\n"
         "  --rx-disk-mb MB              recordings in rx/ kept below MB megabytes (1000)\n"
         "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n" +
-        rigOptionsHelp() + "  --help                       this text\n";
+        rigOptionsHelp() + "  --help                       this text\n" + versionOptionHelp(31);
     if (program == "trelvik") {
         text +=
             "  --make-station DIR           make the station folder DIR from the program's data\n"

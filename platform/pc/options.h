@@ -29,6 +29,7 @@ struct PlatformOptions {
     long rxDiskMb = 1000;     // --rx-disk-mb: the recordings in rx/ are kept below this
     int replayPitchHz = 700;  // --replay-pitch: the tone of re-keyed slowed playback
     bool help = false;
+    bool version = false;  // --version
     // --rig, --rig-port, --rig-speed, --ptt
     RigOptions rig;
     std::string makeStation;  // --make-station DIR: trelvik makes the station folder and ends

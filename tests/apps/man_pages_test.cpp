@@ -105,6 +105,31 @@ TEST(ManPages, EveryInstalledProgramHasOneWithItsOptions) {
     }
 }
 
+// Every program that reads options states the build's one version: in --version with its name
+// and licence, in the --version line of --help, and in the title line of its installed page.
+TEST(ManPages, TheProgramsAndTheirPagesStateTheBuildsVersion) {
+    const std::string version = TRELVIK_VERSION;
+    for (const std::string& app : installedApps()) {
+        SCOPED_TRACE(app);
+        const std::string built = readText(fs::path(TRELVIK_BINARY_DIR) / "man" / (app + ".1"));
+        EXPECT_NE(built.substr(0, built.find('\n')).find("\"trelvik " + version + "\""),
+                  std::string::npos)
+            << "the installed page's title line";
+        const std::string page =
+            readText(fs::path(TRELVIK_SOURCE_DIR) / "docs" / "man" / (app + ".1"));
+        if (section(page, "OPTIONS").empty()) continue;  // reads no arguments
+
+        const std::string program = std::string(TRELVIK_BINARY_DIR) + "/" + app;
+        std::string text;
+        ASSERT_EQ(runCapturing({program, "--version"}, text), 0) << text;
+        EXPECT_EQ(text.rfind(app + " (Trelvik) " + version + "\n", 0), 0u) << text;
+        EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos) << text;
+        std::string help;
+        ASSERT_EQ(runCapturing({program, "--help"}, help), 0) << help;
+        EXPECT_NE(help.find("the version (" + version + ")"), std::string::npos) << help;
+    }
+}
+
 // What bash offers for "PROGRAM --<TAB>" with the program's completion file loaded.
 std::set<std::string> completedOptions(const fs::path& completion, const std::string& app) {
     const std::string script =

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlatformOptions options;
     std::string error;
     if (applyStationConfig(text, "trelvik.conf", options, error)) {
-        fuzz::require(!options.help, "a file set --help");
+        fuzz::require(!options.help && !options.version, "a file set --help or --version");
         // What was taken is taken again the same on top of itself.
         PlatformOptions again = options;
         fuzz::require(applyStationConfig(text, "trelvik.conf", again, error),

@@ -47,6 +47,7 @@ TEST(StationConfig, ABadLineIsNamedAndChangesNothing) {
         {"--com1 = /dev/ttyUSB0\n", "trelvik.conf line 1: \"--com1\": write the option's name"},
         {"= tty\n", "trelvik.conf line 1: a setting needs a name"},
         {"help\n", "trelvik.conf line 1: \"help\" is not a setting"},
+        {"version\n", "trelvik.conf line 1: \"version\" is not a setting"},
         {"clock = noon", "trelvik.conf line 1: option --clock: \"noon\""},
         {std::string("help\0 = x\n", 10), "trelvik.conf line 1: a control character"},
         {"frontend = tty\x01\n", "trelvik.conf line 1: a control character"},
@@ -102,6 +103,9 @@ TEST_F(StationConfigFile, HelpWorksBesideABrokenFileAndABadCommandLineIsNamedFir
     std::string error;
     EXPECT_TRUE(start({"--help"}, options, error)) << error;
     EXPECT_TRUE(options.help);
+    PlatformOptions version;
+    EXPECT_TRUE(start({"--version"}, version, error)) << error;
+    EXPECT_TRUE(version.version);
 
     PlatformOptions broken;
     EXPECT_FALSE(start({}, broken, error));
