@@ -7,6 +7,7 @@
 
 #include "keyer/morse_table.h"
 #include "receive/dot_measure.h"
+#include "receive/impulse_blanker.h"
 
 namespace trelvik {
 
@@ -415,11 +416,12 @@ PingReading readPing(std::span<const float> samples, int sampleRate, const PingS
 
 DecodedText decodePing(std::span<const float> samples, int sampleRate, const Ping& ping,
                        int partnerLpm) {
-    // The envelope over the whole buffer gives the noise.
+    // The envelope over the whole buffer gives the noise; clicks are blanked as the finder does.
+    const BlankedSamples blanked = blankImpulses(samples, sampleRate, ping.toneHz);
     const DotEnvelope envelope =
-        dotEnvelope(samples, sampleRate, ping.toneHz, dotSeconds(partnerLpm));
+        dotEnvelope(blanked.samples, sampleRate, ping.toneHz, dotSeconds(partnerLpm));
     if (envelope.values.empty()) return {};
-    return readPing(samples, sampleRate,
+    return readPing(blanked.samples, sampleRate,
                     {.startSeconds = ping.startSeconds,
                      .lengthSeconds = ping.lengthSeconds,
                      .toneHz = ping.toneHz,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "receive/dot_envelope.h"
+#include "receive/impulse_blanker.h"
 #include "receive/ping_decoder.h"
 #include "receive/tone_finder.h"
 
@@ -31,6 +32,10 @@ constexpr double EDGE_PROBABILITY = 1e-3;
 constexpr float CLEAR_TONE = 4.0f;
 constexpr double TONE_LAG_SECONDS = 0.004;
 constexpr double STEADY_TURN = 0.5;
+// Where the power beside the tone is measured (dots' bandwidths away), the first that fits, and
+// how far the tone's must stand over it.
+constexpr double SIDE_DISTANCES_DOTS[] = {2.0, 1.5};
+constexpr double NARROW_RATIO = 4.0;
 // Measured speeds this close to the pings' median agree with it.
 constexpr double AGREEING_SHARE = 0.05;
 // Below this (dB) a peak is reported as this.
@@ -94,6 +99,41 @@ double toneOffsetHz(const DotEnvelope& envelope, const std::vector<float>& relat
     if (size == 0.0 || std::abs(turn) < STEADY_TURN * size) return 0.0;
     return std::arg(turn) * envelope.sampleRate /
            (2.0 * std::numbers::pi * envelope.step * static_cast<double>(lag));
+}
+
+// Whether the stretch's power over the noise at the tone is NARROW_RATIO times that at either
+// side of it (two dots' bandwidth away, else one and a half; where a side lies in the band).
+bool narrowAtTone(std::span<const float> samples, const DotEnvelope& envelope,
+                  const std::vector<float>& relative, const Stretch& s, double lowestHz,
+                  double highestHz) {
+    const auto excess = [](const std::vector<float>& values, std::size_t first, std::size_t last) {
+        double sum = 0.0;
+        for (std::size_t k = first; k <= last && k < values.size(); ++k) sum += values[k];
+        const std::size_t count = last >= first ? last - first + 1 : 1;
+        return std::max(0.0, sum / static_cast<double>(count) - 1.0);
+    };
+    const double atTone = excess(relative, s.first, s.last);
+    const double dot = envelope.dotSamples / envelope.sampleRate;
+    const std::size_t first =
+        envelope.firstSample + s.first * static_cast<std::size_t>(envelope.step);
+    const std::size_t count = (s.last - s.first) * static_cast<std::size_t>(envelope.step) +
+                              static_cast<std::size_t>(std::ceil(envelope.dotSamples)) + 1;
+    for (double dots : SIDE_DISTANCES_DOTS) {
+        bool anySide = false;
+        double side = 0.0;
+        for (double sign : {-1.0, 1.0}) {
+            const double hz = envelope.toneHz + sign * dots / dot;
+            if (hz < lowestHz || hz > highestHz) continue;
+            anySide = true;
+            DotEnvelope beside = dotEnvelope(samples, envelope.sampleRate, hz, dot, first, count);
+            beside.noisePower = envelope.noisePower;
+            const std::vector<float> values = relativePowers(beside);
+            if (values.empty()) continue;
+            side = std::max(side, excess(values, 0, values.size() - 1));
+        }
+        if (anySide) return atTone >= NARROW_RATIO * side;
+    }
+    return true;
 }
 
 // Each ping read at its own speed; a ping too short to measure is read at the speed the others
@@ -170,12 +210,17 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
     // The dot filter reaches past 1 / (2 dot) either side of the pitch; a pitch nearer 0 Hz or the
     // Nyquist frequency would fold noise into it and break the noise statistics.
     const double margin = 0.5 / dot;
+    // Clicks are blanked before the pitch is looked for, and again at the pitch found.
+    const double lowest = std::max(settings.lowestToneHz, margin);
+    const double highest = std::min(settings.highestToneHz, 0.5 * sampleRate - margin);
     result.toneHz = settings.toneHz > 0.0
                         ? settings.toneHz
-                        : findTone(samples, sampleRate, std::max(settings.lowestToneHz, margin),
-                                   std::min(settings.highestToneHz, 0.5 * sampleRate - margin));
+                        : findTone(blankImpulses(samples, sampleRate, 0.0).samples, sampleRate,
+                                   lowest, highest);
     if (result.toneHz <= 0.0) return result;
-    const DotEnvelope envelope = dotEnvelope(samples, sampleRate, result.toneHz, dot);
+    const BlankedSamples blanked = blankImpulses(samples, sampleRate, result.toneHz);
+    const std::span<const float> clean = blanked.samples;
+    const DotEnvelope envelope = dotEnvelope(clean, sampleRate, result.toneHz, dot);
     if (envelope.values.empty() || envelope.noisePower <= 0.0) return result;
     // Noise in 2500 Hz: the envelope's noise power is the sample noise over the window.
     const double noiseIn2500 =
@@ -240,6 +285,8 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
         }
         // Kept only when it is a ping's worth: noise at the edge can leave a single value.
         if (first <= last && last - first + 1 >= shortest) s = {first, last};
+        // Clicks are wideband: a ping holds its power at the tone, not beside it.
+        if (!narrowAtTone(clean, envelope, relative, s, lowest, highest)) continue;
         float peak = 0.0f;
         for (std::size_t k = s.first; k <= s.last; ++k) peak = std::max(peak, halfDots[k]);
         Ping ping;
@@ -253,7 +300,7 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
         ping.lpm = settings.partnerLpm;
         result.pings.push_back(std::move(ping));
     }
-    if (settings.decode) readPings(samples, sampleRate, envelope, settings.partnerLpm, result);
+    if (settings.decode) readPings(clean, sampleRate, envelope, settings.partnerLpm, result);
     return result;
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "receive/impulse_blanker.h"
 #include "receive/ping_finder.h"
+#include "testing/receiver_model.h"
 #include "testing/synthetic_period.h"
 
 namespace trelvik {
@@ -17,6 +19,7 @@ const std::string MESSAGE = "EF2GH AB1CD 262626 ";
 struct FinderCase {
     int lpm;
     double toneHz;
+    bool clicks = false;
 };
 
 class PingFinderTest : public ::testing::TestWithParam<FinderCase> {};
@@ -40,7 +43,9 @@ TEST_P(PingFinderTest, FindsEachPingOnceWithItsPlaceStrengthAndTone) {
         {.startSeconds = 8.3, .peakSnrDb = 6.0, .decaySeconds = 0.15, .seed = 3},
         {.startSeconds = 12.9, .peakSnrDb = 10.0, .decaySeconds = 0.1, .driftHz = 2.0, .seed = 4},
     };
-    const std::vector<float> samples = renderPeriod(period, keyed.key, pings);
+    std::vector<float> samples = renderPeriod(period, keyed.key, pings);
+    // Impulse noise, ten clicks a second 30 dB over the noise: blanked, and no click is a ping.
+    if (c.clicks) addImpulses(samples, period, 10.0, 30.0, 7);
 
     FinderSettings settings;
     settings.partnerLpm = c.lpm;
@@ -54,15 +59,53 @@ TEST_P(PingFinderTest, FindsEachPingOnceWithItsPlaceStrengthAndTone) {
         EXPECT_NEAR(p.startSeconds, pings[i].startSeconds, 0.03 + 10 * dotSeconds(c.lpm));
         EXPECT_GT(p.lengthSeconds, 0.02);
         EXPECT_LT(p.lengthSeconds, pingDuration(pings[i]));
-        EXPECT_NEAR(p.peakSnrDb, keyedPeakSnrDb(pings[i], keyed.key, dotSeconds(c.lpm)), 3.0);
+        // A click on a weak ping may lift its peak a little.
+        EXPECT_NEAR(p.peakSnrDb, keyedPeakSnrDb(pings[i], keyed.key, dotSeconds(c.lpm)),
+                    c.clicks ? 4.0 : 3.0);
         EXPECT_NEAR(p.toneHz, c.toneHz, 10.0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, PingFinderTest,
-                         ::testing::Values(FinderCase{1000, 600.0}, FinderCase{2000, 800.0},
-                                           FinderCase{4000, 1200.0}, FinderCase{8000, 1500.0}),
-                         [](const auto& info) { return std::to_string(info.param.lpm) + "Lpm"; });
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, PingFinderTest,
+    ::testing::Values(FinderCase{1000, 600.0}, FinderCase{2000, 800.0}, FinderCase{4000, 1200.0},
+                      FinderCase{8000, 1500.0}, FinderCase{1000, 600.0, true},
+                      FinderCase{4000, 800.0, true}, FinderCase{8000, 1500.0, true}),
+    [](const auto& info) {
+        return std::to_string(info.param.lpm) + "Lpm" + (info.param.clicks ? "WithClicks" : "");
+    });
+
+// A strong keyed ping at the highest speed loses hardly a sample to the blanker (an isolated
+// dot's peaks at most) and reads whole; clicks lose their peaks.
+TEST(ImpulseBlanker, KeepsAStrongToneAndBlanksTheClicks) {
+    const test::KeyedText keyed = test::keyText(MESSAGE, 8000, 3.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    period.seconds = 3.0;
+    period.toneHz = 1000.0;
+    const ModelPing strong{
+        .startSeconds = 0.5, .peakSnrDb = 35.0, .overdense = true, .lengthSeconds = 1.5, .seed = 2};
+    std::vector<float> samples = renderPeriod(period, keyed.key, {strong});
+    // At most half a percent of the burst's 1.5 s.
+    EXPECT_LT(blankImpulses(samples, RATE, period.toneHz).blanked, RATE * 3 / 2 / 200);
+    FinderSettings settings;
+    settings.partnerLpm = 8000;
+    const PeriodPings found = findPings(samples, RATE, settings);
+    ASSERT_EQ(found.pings.size(), 1u);
+    EXPECT_NE(found.pings[0].text.find("EF2GH AB1CD"), std::string::npos) << found.pings[0].text;
+    addImpulses(samples, period, 20.0, 30.0, 3);
+    const BlankedSamples blanked = blankImpulses(samples, RATE, period.toneHz);
+    EXPECT_GT(blanked.blanked, 20u * 3u * 2u);  // a few samples a click at least
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (blanked.samples[i] != samples[i]) {
+            EXPECT_EQ(blanked.samples[i], 0.0f);
+        }
+        if (i < RATE / 2) loudest = std::max(loudest, std::abs(blanked.samples[i]));
+    }
+    // Before the ping only noise is left (no sample at 10 times its rms).
+    EXPECT_LT(loudest, 10.0f * period.noiseRms);
+}
 
 // The partner's pitch wins over a steady whistle that is louder than the pings and over
 // clicks that are louder still.
