@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "receive/ping.h"
-#include "testing/ping_model.h"
 #include "testing/keyer_fixture.h"
+#include "testing/ping_model.h"
 
 namespace trelvik::test {
 

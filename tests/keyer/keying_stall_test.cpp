@@ -13,8 +13,8 @@
 
 #include "keyer/keying_timeline.h"
 #include "keyer/morse_table.h"
-#include "testing/morse_decoder.h"
 #include "testing/keyer_fixture.h"
+#include "testing/morse_decoder.h"
 
 namespace trelvik {
 namespace {
