@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "displays/calculator_state.h"
+#include "displays/nearest_pixel.h"
 #include "ui/console.h"
 
 namespace trelvik {
@@ -17,10 +18,6 @@ constexpr const char* BOTTOM_MASK = "\\    \\ ###\\\\#####\\\\\\      \\\\      
 // The same line up to "km": a manual radiant follows it whole.
 constexpr const char* BOTTOM_PATH_MASK = "\\    \\ ###\\\\#####\\\\";
 constexpr int DEFAULT_COLOUR = 1;  // what a two-colour screen draws with
-
-int pixel(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
 
 const HalfHourPrediction& entry(const DayPrediction& day, int i) {
     return day.entries[static_cast<std::size_t>(i)];
@@ -204,7 +201,7 @@ int graphX(int i) {
 int rateY(GraphLayout layout, float value, bool first) {
     const float y =
         layout == GraphLayout::SIXTEEN_COLOUR ? 320.0f - 3.0f * value : 180.0f - 1.6f * value;
-    return pixel(first ? std::fabs(y) : y);
+    return nearestPixel(first ? std::fabs(y) : y);
 }
 
 int efficiencyY(GraphLayout layout, std::int16_t efficiencyPct, bool first) {
@@ -218,7 +215,7 @@ int efficiencyY(GraphLayout layout, std::int16_t efficiencyPct, bool first) {
 int lossY(GraphLayout layout, std::int16_t pathLossDb, bool first) {
     if (layout == GraphLayout::TWO_COLOUR) {
         const float y = 1.6f * static_cast<float>(std::abs(pathLossDb)) - 220.0f;
-        return pixel(first ? std::fabs(y) : y);
+        return nearestPixel(first ? std::fabs(y) : y);
     }
     const int y = 3 * std::abs(pathLossDb) - 430;
     return first ? std::abs(y) : y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "displays/nearest_pixel.h"
 #include "displays/screen_keys.h"
 #include "propagation/angles.h"
 #include "ui/console.h"
@@ -21,18 +22,16 @@ constexpr int EL_Y = 335;
 constexpr int POINTER_COLOUR = 14;
 constexpr int GAUGE_COLOUR = 8;
 
-int pixel(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
-
 MapPoint azimuthPointer(int azimuthDeg) {
     const double a = azimuthDeg * DEG_TO_RAD;
-    return {pixel(AZ_X + 0.68 * 60 * std::sin(a)), pixel(AZ_Y - 0.5 * 60 * std::cos(a))};
+    return {nearestPixel(AZ_X + 0.68 * 60 * std::sin(a)),
+            nearestPixel(AZ_Y - 0.5 * 60 * std::cos(a))};
 }
 
 MapPoint elevationPointer(int elevationDeg) {
     const double e = elevationDeg * DEG_TO_RAD;
-    return {pixel(EL_X + 1.428 * 60 * std::cos(e)), pixel(EL_Y - 1.05 * 60 * std::sin(e))};
+    return {nearestPixel(EL_X + 1.428 * 60 * std::cos(e)),
+            nearestPixel(EL_Y - 1.05 * 60 * std::sin(e))};
 }
 
 void drawTitle(Console& console) {
@@ -45,7 +44,8 @@ void drawTitle(Console& console) {
 MapPoint mapProjection(double distanceKm, double bearingDeg) {
     const double r = std::nearbyint(distanceKm / 10.0);
     const double b = bearingDeg * DEG_TO_RAD;
-    return {pixel(OWN_X + 0.68 * r * std::sin(b)), pixel(OWN_Y - 0.5 * r * std::cos(b))};
+    return {nearestPixel(OWN_X + 0.68 * r * std::sin(b)),
+            nearestPixel(OWN_Y - 0.5 * r * std::cos(b))};
 }
 
 std::string mapTimeText(int k) {

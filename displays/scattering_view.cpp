@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "displays/nearest_pixel.h"
 #include "displays/screen_keys.h"
 #include "propagation/angles.h"
 #include "propagation/locator.h"
@@ -16,16 +17,12 @@ constexpr int CENTRE_X = 320;
 constexpr int GROUND_Y = 320;
 constexpr int MAX_OFFSET_DEG = 90;
 
-int pixel(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
-
 // One curve mirrored to both sides of the path, from phi = 0 outwards.
 template <typename YOf>
 void drawMirroredCurve(Screen& screen, const std::vector<float>& e, int colour, YOf yOf) {
-    int lastY = pixel(yOf(e[0]));
+    int lastY = nearestPixel(yOf(e[0]));
     for (std::size_t phi = 1; phi < e.size(); ++phi) {
-        const int y = pixel(yOf(e[phi]));
+        const int y = nearestPixel(yOf(e[phi]));
         const int step = static_cast<int>(phi);
         screen.line(CENTRE_X + 3 * (step - 1), lastY, CENTRE_X + 3 * step, y, colour);
         screen.line(CENTRE_X - 3 * (step - 1), lastY, CENTRE_X - 3 * step, y, colour);
@@ -44,7 +41,8 @@ void drawStars(Console& console) {
         for (int i = 0; i < stars.count; ++i) {
             const float u1 = random.next();
             const float u2 = random.next();
-            console.screen().setPoint(pixel(40 + 570 * u1), pixel(40 + 120 * u2), stars.colour);
+            console.screen().setPoint(nearestPixel(40 + 570 * u1), nearestPixel(40 + 120 * u2),
+                                      stars.colour);
         }
     }
 }
@@ -131,7 +129,7 @@ std::vector<float> offsetElevationCurve(PropagationState& state, const StationPa
 ScatterPoint scatterPosition(const HalfHourPrediction& entry, std::int16_t qtfDeg,
                              float elevationDeg) {
     return {CENTRE_X + 3 * (entry.reflectionBearingDeg - qtfDeg),
-            pixel(320.0f - 2.0f * elevationDeg)};
+            nearestPixel(320.0f - 2.0f * elevationDeg)};
 }
 
 void showScatteringView(Console& console, const StationParameters& station, PropagationState& state,
