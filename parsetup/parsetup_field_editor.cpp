@@ -1,19 +1,11 @@
 #include "parsetup/parsetup_field_editor.h"
 
+#include "platform/input/key_codes.h"
 #include "platform/pc/pc.h"
 
 namespace trelvik {
 
 namespace {
-
-constexpr char KEY_ENTER = 13;
-constexpr char KEY_BACKSPACE = 8;
-constexpr char SCAN_LEFT = 75;
-constexpr char SCAN_RIGHT = 77;
-constexpr char SCAN_HOME = 71;
-constexpr char SCAN_END = 79;
-constexpr char SCAN_INSERT = 82;
-constexpr char SCAN_DELETE = 83;
 
 struct Field {
     SetupConsole& console;

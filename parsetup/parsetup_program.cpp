@@ -5,6 +5,7 @@
 #include "parsetup/parsetup_actions.h"
 #include "parsetup/parsetup_help.h"
 #include "parsetup/parsetup_layout.h"
+#include "platform/input/key_codes.h"
 #include "platform/pc/program_exit.h"
 #include "platform/pc/run_time_error.h"
 #include "station/line_forms.h"
@@ -14,12 +15,6 @@
 namespace trelvik {
 
 namespace {
-
-constexpr char SCAN_UP = 72;
-constexpr char SCAN_DOWN = 80;
-constexpr char SCAN_LEFT = 75;
-constexpr char SCAN_RIGHT = 77;
-constexpr char SCAN_F1 = 59;
 
 bool isExtended(const std::string& key, char scanCode) {
     return key.size() == 2 && key[0] == '\0' && key[1] == scanCode;

@@ -121,9 +121,9 @@ ListAction keyAction(SkedEditor& editor, const std::string& key) {
             return ListAction::UP;
         case SCAN_DOWN:
             return ListAction::DOWN;
-        case SCAN_PAGE_UP:
+        case SCAN_PGUP:
             return ListAction::PAGE_UP;
-        case SCAN_PAGE_DOWN:
+        case SCAN_PGDN:
             return ListAction::PAGE_DOWN;
         case SCAN_RIGHT:
             return ListAction::RIGHT;

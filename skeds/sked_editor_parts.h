@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input/key_codes.h"
 #include "skeds/sked_editor.h"
 #include "skeds/sked_fields.h"
 #include "skeds/sked_file.h"
@@ -49,14 +50,6 @@ enum class ListAction {
 inline std::string extendedKey(int scanCode) {
     return std::string(1, '\0') + static_cast<char>(scanCode);
 }
-inline constexpr int SCAN_F1 = 59;
-inline constexpr int SCAN_UP = 72;
-inline constexpr int SCAN_DOWN = 80;
-inline constexpr int SCAN_LEFT = 75;
-inline constexpr int SCAN_RIGHT = 77;
-inline constexpr int SCAN_PAGE_UP = 73;
-inline constexpr int SCAN_PAGE_DOWN = 81;
-inline constexpr int SCAN_END = 79;
 
 // A sked file that cannot be taken: its report; then the program ends (missing or damaged
 // file) or, for a file of too many skeds, false after a key (the file is left as it is).

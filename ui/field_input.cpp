@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/input/key_codes.h"
 #include "platform/pc/pc.h"
 #include "ui/console.h"
 
@@ -9,17 +10,6 @@ namespace trelvik {
 
 namespace {
 
-constexpr char KEY_ESCAPE = 27;
-constexpr char KEY_ENTER = 13;
-constexpr char KEY_TAB = 9;
-constexpr char KEY_BACKSPACE = 8;
-constexpr unsigned char SCAN_SHIFT_TAB = 15;
-constexpr unsigned char SCAN_HOME = 71;
-constexpr unsigned char SCAN_LEFT = 75;
-constexpr unsigned char SCAN_RIGHT = 77;
-constexpr unsigned char SCAN_END = 79;
-constexpr unsigned char SCAN_INSERT = 82;
-constexpr unsigned char SCAN_DELETE = 83;
 constexpr char BLOCK = static_cast<char>(219);
 constexpr int CURSOR_COLOUR = 15;
 constexpr int TEXT_COLOUR = 7;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/files/files.h"
+#include "platform/input/key_codes.h"
 #include "ui/console.h"
 
 namespace trelvik {
@@ -15,13 +16,6 @@ constexpr int STATUS_ROW = 25;
 constexpr int WIDTH = 80;
 // The longest help text is some tens of kilobytes.
 constexpr std::size_t HELP_TEXT_LIMIT = std::size_t{4} << 20;
-constexpr unsigned char SCAN_UP = 72;
-constexpr unsigned char SCAN_DOWN = 80;
-constexpr unsigned char SCAN_PGUP = 73;
-constexpr unsigned char SCAN_PGDN = 81;
-constexpr unsigned char SCAN_HOME = 71;
-constexpr unsigned char SCAN_END = 79;
-constexpr char KEY_ESCAPE = 27;
 
 std::filesystem::path programDataFolder() {
     std::error_code error;
