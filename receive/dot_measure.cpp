@@ -9,7 +9,7 @@ namespace {
 // A mark longer than this many dots is a dash; a space shorter than this an element gap. Both
 // hold from 30 % slow to 30 % fast (dots 0.7-1.3, dashes from 2.1; element gaps up to 1.3,
 // letter gaps from 1.75).
-constexpr double DASH_FROM_DOTS = 1.7;
+constexpr double DASH_OVER_DOTS = 1.7;
 constexpr double ELEMENT_GAP_BELOW_DOTS = 1.5;
 // Steps further than this share from the estimate are noise and left out of the next round.
 constexpr double OUTLIER_SHARE = 0.2;
@@ -34,7 +34,7 @@ MeasuredDot measureDot(std::span<const KeyedMark> marks, double toldDotSeconds) 
             if (gap >= ELEMENT_GAP_BELOW_DOTS * dot || gap <= 0.0) continue;
             const double mark = marks[i].endSeconds - marks[i].startSeconds;
             const double step = marks[i + 1].startSeconds - marks[i].startSeconds;
-            const double dots = mark > DASH_FROM_DOTS * dot ? 4.0 : 2.0;
+            const double dots = mark > DASH_OVER_DOTS * dot ? 4.0 : 2.0;
             if (round > 0 && std::abs(step / dots - dot) > OUTLIER_SHARE * dot) continue;
             steps.push_back({step, dots});
         }

@@ -24,11 +24,6 @@ constexpr std::int64_t MICROS_PER_MB = 1000000;
 // A receive loop's pass while the receiver is heard: the pace the idle wait keeps to.
 constexpr std::int64_t LISTENING_PASS_MICROS = 250000;
 
-std::string fittedTo(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 }  // namespace
 
 std::string utTimeOf(std::int64_t utcMicros) {

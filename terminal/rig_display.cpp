@@ -6,6 +6,7 @@
 #include "platform/rig/rig.h"
 #include "platform/time/clock_sync.h"
 #include "terminal/operating_terminal.h"
+#include "ui/console.h"
 
 namespace trelvik {
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::size_t FREE_TEXT_LENGTH = 12;
 constexpr int BANNER_FREE_TEXT_COLUMN = 22;
-
-std::string fittedTo(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // PC's terms, the non-blocking key read, the two latched mouse polls, key traps, the speaker
 // and picture-mask printing. Every call is a "step": it services the PC first (input, traps).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,11 @@ std::string numberText(long value);
 // Picture-mask printing: "#" digits with "." decimals, "\  \" string fields, "&" whole
 // string, other characters literal; a number too wide for its field gets a "%" in front.
 std::string formatUsing(std::string_view mask, const std::vector<FormatValue>& values);
+// The text cut or filled with blanks to width: a field that overwrites what stood there.
+inline std::string fittedTo(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
 
 class Console {
   public:

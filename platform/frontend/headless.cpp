@@ -21,8 +21,6 @@ namespace trelvik {
 
 namespace {
 
-constexpr std::int64_t MICROS_PER_SECOND = 1000000;
-constexpr std::int64_t MICROS_PER_DAY = 86400 * MICROS_PER_SECOND;
 // A click the program never reads does not hold the script up for ever.
 constexpr int CLICK_WAIT_TURNS = 1000;
 // Polls after the script's end before a program that ignores Alt+X is ended.

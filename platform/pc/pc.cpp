@@ -20,7 +20,6 @@ namespace trelvik {
 namespace {
 
 constexpr double DEFAULT_AUDIO_KEYING_HZ = 1000.0;
-constexpr std::int64_t MICROS_PER_SECOND = 1000000;
 
 }  // namespace
 

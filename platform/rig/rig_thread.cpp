@@ -13,7 +13,7 @@ namespace trelvik {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // What the signal handlers reach: the rig thread's wake pipe and its answer pipe. One rig at a
 // time is served; a second one made meanwhile is left to its own destructor.
@@ -129,7 +129,7 @@ void ThreadedRig::wake() {
 void ThreadedRig::failed(const std::string& why) {
     answering_ = false;
     if (problem_.empty()) problem_ = why;
-    nextTry_ = Clock::now() + timing_.retry;
+    nextTry_ = SteadyClock::now() + timing_.retry;
     confirmed_.notify_all();
 }
 
@@ -153,8 +153,8 @@ bool ThreadedRig::sendPtt(std::unique_lock<std::mutex>& lock, bool on) {
     return true;
 }
 
-Clock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
-    const Clock::time_point now = Clock::now();
+SteadyClock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
+    const SteadyClock::time_point now = SteadyClock::now();
     if (!answering_ && now < nextTry_ && !stopping_) return nextTry_;
     if (!open_) {
         lock.unlock();
@@ -179,7 +179,7 @@ Clock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
         lock.unlock();
         const std::string why = link_->read(fresh);
         lock.lock();
-        nextPoll_ = Clock::now() + timing_.poll;
+        nextPoll_ = SteadyClock::now() + timing_.poll;
         if (!why.empty()) {
             failed("no answer: " + why);
             return nextTry_;
@@ -207,10 +207,10 @@ void ThreadedRig::loop() {
             }
             if (stopping_) break;
         }
-        const Clock::time_point until = step(lock);
+        const SteadyClock::time_point until = step(lock);
         lock.unlock();
         const auto wait =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
         struct pollfd wakeUp {
             wakeRead_, POLLIN, 0
         };

@@ -10,8 +10,6 @@ namespace trelvik {
 
 namespace {
 
-constexpr std::int64_t MICROS_PER_SECOND = 1000000;
-constexpr std::int64_t MICROS_PER_DAY = 86400 * MICROS_PER_SECOND;
 // The real clock sleeps to this far before a target and spins the rest.
 constexpr std::int64_t SPIN_MICROS = 100;
 

@@ -9,6 +9,9 @@
 
 namespace trelvik {
 
+inline constexpr std::int64_t MICROS_PER_SECOND = 1000000;
+inline constexpr std::int64_t MICROS_PER_DAY = 86400 * MICROS_PER_SECOND;
+
 class Clock {
   public:
     virtual ~Clock() = default;
