@@ -15,17 +15,13 @@
 #include <vector>
 
 #include "testing/adif_reader.h"
+#include "testing/file_bytes.h"
 #include "testing/rigctld.h"
 #include "testing/station_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Edge {
     long long micros = 0;
@@ -34,7 +30,7 @@ struct Edge {
 
 std::vector<Edge> readTsv(const fs::path& path) {
     std::vector<Edge> edges;
-    std::istringstream in(readText(path));
+    std::istringstream in(trelvik::test::fileBytes(path));
     Edge edge;
     while (in >> edge.micros >> edge.value) edges.push_back(edge);
     return edges;
@@ -85,12 +81,12 @@ TEST_F(RigRun, AContactThroughRigctldKeysPttAtThePeriodEdgesAndLogsIt) {
     TRELVIK_NEED_RIGCTLD(rigctld);
     std::ofstream(station / "trelvik.conf")
         << "rig = 2\nrig-port = " << rigctld.address() << "\nptt = rig\n";
-    ASSERT_EQ(run(CONTACT, {}), 0) << readText(root / "out.txt");
+    ASSERT_EQ(run(CONTACT, {}), 0) << trelvik::test::fileBytes(root / "out.txt");
 
     // 12:05:00 and 12:10:00 are own periods; the run ends by Alt+X in the second.
     const std::vector<Edge> ptt = readTsv(snaps / "ptt.tsv");
     const std::vector<Edge> keying = readTsv(snaps / "keying.tsv");
-    ASSERT_EQ(ptt.size(), 4u) << readText(snaps / "ptt.tsv");
+    ASSERT_EQ(ptt.size(), 4u) << trelvik::test::fileBytes(snaps / "ptt.tsv");
     const long long starts[] = {60000000, 360000000};
     for (int period = 0; period < 2; ++period) {
         const Edge& on = ptt[static_cast<std::size_t>(2 * period)];
@@ -117,12 +113,12 @@ TEST_F(RigRun, AContactThroughRigctldKeysPttAtThePeriodEdgesAndLogsIt) {
         EXPECT_TRUE(inside) << edge.micros;
     }
     // rigctld was asked for both.
-    const std::string log = readText(root / "rigctld.log");
+    const std::string log = trelvik::test::fileBytes(root / "rigctld.log");
     EXPECT_NE(log.find("set_ptt"), std::string::npos);
 
     const std::vector<std::string> tx = [&] {
         std::vector<std::string> lines;
-        std::istringstream in(readText(snaps / "tx.txt"));
+        std::istringstream in(trelvik::test::fileBytes(snaps / "tx.txt"));
         std::string line;
         while (std::getline(in, line)) lines.push_back(line);
         return lines;
@@ -130,7 +126,8 @@ TEST_F(RigRun, AContactThroughRigctldKeysPttAtThePeriodEdgesAndLogsIt) {
     ASSERT_EQ(tx.size(), 25u);
     EXPECT_EQ(tx[24].substr(0, 34), " Compact Trelvik V4.4 145.000 FM  ");
 
-    const trelvik::test::AdifFile adif = trelvik::test::readAdif(readText(station / "trelvik.adi"));
+    const trelvik::test::AdifFile adif =
+        trelvik::test::readAdif(trelvik::test::fileBytes(station / "trelvik.adi"));
     ASSERT_TRUE(adif.ok) << adif.problem;
     EXPECT_EQ(adif.header.at("ADIF_VER"), "3.1.4");
     ASSERT_EQ(adif.records.size(), 1u);
@@ -155,7 +152,8 @@ TEST_F(RigRun, AContactThroughRigctldKeysPttAtThePeriodEdgesAndLogsIt) {
 
     // trelvik-adif finds the same contact in ms-log.txt, with what the text log holds.
     ASSERT_EQ(runProgram("trelvik-adif", {"ms-log.txt"}), 0);
-    const trelvik::test::AdifFile converted = trelvik::test::readAdif(readText(root / "out.txt"));
+    const trelvik::test::AdifFile converted =
+        trelvik::test::readAdif(trelvik::test::fileBytes(root / "out.txt"));
     ASSERT_TRUE(converted.ok) << converted.problem;
     ASSERT_EQ(converted.records.size(), 1u);
     for (const char* name : {"CALL", "QSO_DATE", "TIME_ON", "TIME_OFF", "MODE", "PROP_MODE",
@@ -167,7 +165,7 @@ TEST_F(RigRun, AContactThroughRigctldKeysPttAtThePeriodEdgesAndLogsIt) {
     // A second contact appends a second record under the same header.
     ASSERT_EQ(run(CONTACT, {"--rig-port", rigctld.address()}), 0);
     const trelvik::test::AdifFile twice =
-        trelvik::test::readAdif(readText(station / "trelvik.adi"));
+        trelvik::test::readAdif(trelvik::test::fileBytes(station / "trelvik.adi"));
     ASSERT_TRUE(twice.ok) << twice.problem;
     EXPECT_EQ(twice.headerCount, 1);
     EXPECT_EQ(twice.records.size(), 2u);
@@ -176,10 +174,11 @@ TEST_F(RigRun, AContactThroughRigctldKeysPttAtThePeriodEdgesAndLogsIt) {
 TEST_F(RigRun, ARigThatIsNotThereGivesOneMessageAndTheContactGoesOn) {
     const std::string nobody = "localhost:" + std::to_string(trelvik::test::freeLocalPort());
     ASSERT_EQ(run(CONTACT, {"--rig", "2", "--rig-port", nobody, "--ptt", "rig"}), 0);
-    const std::string tx = readText(snaps / "tx.txt");
+    const std::string tx = trelvik::test::fileBytes(snaps / "tx.txt");
     EXPECT_NE(tx.find("RIG: no answer: "), std::string::npos) << tx;
     EXPECT_EQ(readTsv(snaps / "ptt.tsv").size(), 4u) << "asked for all the same";
-    const trelvik::test::AdifFile adif = trelvik::test::readAdif(readText(station / "trelvik.adi"));
+    const trelvik::test::AdifFile adif =
+        trelvik::test::readAdif(trelvik::test::fileBytes(station / "trelvik.adi"));
     ASSERT_TRUE(adif.ok) << adif.problem;
     ASSERT_EQ(adif.records.size(), 1u);
     EXPECT_EQ(adif.records[0].at("FREQ"), "144") << "the station's frequency";
@@ -188,10 +187,12 @@ TEST_F(RigRun, ARigThatIsNotThereGivesOneMessageAndTheContactGoesOn) {
 
 TEST_F(RigRun, PttThroughTheRigNeedsARig) {
     EXPECT_EQ(run("key Alt+X\n", {"--ptt", "rig"}), 2);
-    EXPECT_NE(readText(root / "out.txt").find("--ptt rig needs a rig"), std::string::npos);
-    EXPECT_EQ(run("key Alt+X\n", {"--rig", "two"}), 2);
-    EXPECT_NE(readText(root / "out.txt").find("\"two\" is not a Hamlib rig model number"),
+    EXPECT_NE(trelvik::test::fileBytes(root / "out.txt").find("--ptt rig needs a rig"),
               std::string::npos);
+    EXPECT_EQ(run("key Alt+X\n", {"--rig", "two"}), 2);
+    EXPECT_NE(
+        trelvik::test::fileBytes(root / "out.txt").find("\"two\" is not a Hamlib rig model number"),
+        std::string::npos);
 }
 
 }  // namespace

@@ -24,20 +24,16 @@
 #include <vector>
 
 #include "testing/adif_reader.h"
+#include "testing/file_bytes.h"
 #include "testing/station_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The value of keying.tsv's last edge; -1 without one.
 int lastKeyingValue(const fs::path& path) {
-    std::istringstream in(readText(path));
+    std::istringstream in(trelvik::test::fileBytes(path));
     long long micros = 0;
     int value = -1;
     int last = -1;
@@ -90,8 +86,8 @@ class RunEndings : public ::testing::Test {
     // The records of trelvik.adi; one is expected, of the contact with EF2GH.
     void expectTheContactRecord(const std::string& timeOff, const std::string& periods) {
         const trelvik::test::AdifFile adif =
-            trelvik::test::readAdif(readText(station / "trelvik.adi"));
-        ASSERT_TRUE(adif.ok) << adif.problem << "\n" << readText(root / "out.txt");
+            trelvik::test::readAdif(trelvik::test::fileBytes(station / "trelvik.adi"));
+        ASSERT_TRUE(adif.ok) << adif.problem << "\n" << trelvik::test::fileBytes(root / "out.txt");
         ASSERT_EQ(adif.records.size(), 1u);
         const trelvik::test::AdifFields& record = adif.records[0];
         EXPECT_EQ(record.at("CALL"), "EF2GH");
@@ -118,19 +114,20 @@ TEST_F(RunEndings, ASignalInTheMiddleOfAContactKeepsItsRecords) {
         ASSERT_GT(pid, 0);
         const bool keyed = snapshotCame("keyed");
         if (!keyed) ::kill(pid, SIGKILL);
-        ASSERT_TRUE(keyed) << readText(root / "out.txt");
+        ASSERT_TRUE(keyed) << trelvik::test::fileBytes(root / "out.txt");
         ASSERT_EQ(::kill(pid, signalNumber), 0);
         const int status = waitFor(pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
             << "status " << status << "\n"
-            << readText(root / "out.txt");
+            << trelvik::test::fileBytes(root / "out.txt");
 
-        const std::string log = readText(station / "ms-log.txt");
+        const std::string log = trelvik::test::fileBytes(station / "ms-log.txt");
         EXPECT_NE(log.find("12:05:00 p1  T EF2GH AB1CD 262626"), std::string::npos) << log;
         EXPECT_NE(log.find("PROGRAM ABORTED   @12:05:30"), std::string::npos) << log;
         expectTheContactRecord("120530", "1 own periods");
         EXPECT_EQ(lastKeyingValue(snaps / "keying.tsv"), 0) << "the key is up at the end";
-        EXPECT_NE(readText(root / "out.txt").find("trelvik: ended by "), std::string::npos);
+        EXPECT_NE(trelvik::test::fileBytes(root / "out.txt").find("trelvik: ended by "),
+                  std::string::npos);
     }
 }
 
@@ -196,7 +193,7 @@ TEST_F(RunEndings, TheTerminalGoneInAContactKeepsItsRecords) {
     const std::string program = std::string(TRELVIK_BINARY_DIR) + "/trelvik";
     const std::string noPort = (root / "no-port").string();
     // The text screens, so every text stands as text on the terminal.
-    std::string setup = readText(station / "SETUP.PAR");
+    std::string setup = trelvik::test::fileBytes(station / "SETUP.PAR");
     const std::size_t display = setup.find("\r\nVGA\r\n");
     ASSERT_NE(display, std::string::npos);
     setup.replace(display + 2, 3, "CGA");
@@ -245,13 +242,15 @@ TEST_F(RunEndings, TheTerminalGoneInAContactKeepsItsRecords) {
                          << "\" on the terminal\n"
                          << drawn.substr(drawn.size() - std::min<std::size_t>(drawn.size(), 2000))
                          << "\n"
-                         << readText(root / "err.txt");
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status << "\n"
-                                                                   << readText(root / "err.txt");
-    const std::string log = readText(station / "ms-log.txt");
+                         << trelvik::test::fileBytes(root / "err.txt");
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP)
+        << "status " << status << "\n"
+        << trelvik::test::fileBytes(root / "err.txt");
+    const std::string log = trelvik::test::fileBytes(station / "ms-log.txt");
     EXPECT_NE(log.find(" p1  T EF2GH AB1CD"), std::string::npos) << log;
     EXPECT_NE(log.find("PROGRAM ABORTED   @"), std::string::npos) << log;
-    const trelvik::test::AdifFile adif = trelvik::test::readAdif(readText(station / "trelvik.adi"));
+    const trelvik::test::AdifFile adif =
+        trelvik::test::readAdif(trelvik::test::fileBytes(station / "trelvik.adi"));
     ASSERT_TRUE(adif.ok) << adif.problem;
     ASSERT_EQ(adif.records.size(), 1u);
     EXPECT_EQ(adif.records[0].at("CALL"), "EF2GH");
@@ -277,7 +276,8 @@ TEST_F(RunEndings, ASecondSignalEndsAtOnce) {
     const int status = waitFor(pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_TRUE(WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGHUP) << WTERMSIG(status);
-    EXPECT_EQ(readText(station / "ms-log.txt").find("PROGRAM ABORTED"), std::string::npos)
+    EXPECT_EQ(trelvik::test::fileBytes(station / "ms-log.txt").find("PROGRAM ABORTED"),
+              std::string::npos)
         << "no orderly end after the second signal";
 }
 
@@ -289,12 +289,13 @@ TEST_F(RunEndings, EndAtOnceInAContactKeepsItsRecord) {
     ASSERT_GT(pid, 0);
     const int status = waitFor(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << readText(root / "out.txt");
-    EXPECT_NE(readText(root / "out.txt").find("File missing:"), std::string::npos)
-        << readText(root / "out.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 1) << trelvik::test::fileBytes(root / "out.txt");
+    EXPECT_NE(trelvik::test::fileBytes(root / "out.txt").find("File missing:"), std::string::npos)
+        << trelvik::test::fileBytes(root / "out.txt");
     expectTheContactRecord("120740", "1 own periods");
     // ms-log.txt stays as the error left it: no end-of-run line.
-    EXPECT_EQ(readText(station / "ms-log.txt").find("PROGRAM ABORTED"), std::string::npos);
+    EXPECT_EQ(trelvik::test::fileBytes(station / "ms-log.txt").find("PROGRAM ABORTED"),
+              std::string::npos);
 }
 
 }  // namespace

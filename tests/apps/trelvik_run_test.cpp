@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/audio/wav_file.h"
+#include "testing/file_bytes.h"
 #include "testing/ping_model.h"
 #include "testing/synthetic_period.h"
 
@@ -29,11 +30,6 @@ struct RunResult {
     int exitCode = -1;
     std::string out;
 };
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The characters of a UTF-8 snapshot line from a 1-based column, counted in characters.
 std::string columns(const std::string& line, int column, int count) {
@@ -72,7 +68,8 @@ class TrelvikRun : public ::testing::Test {
     void TearDown() override { fs::remove_all(root); }
 
     void stationFile(const std::string& displayType) {
-        std::string text = readText(fs::path(TRELVIK_SOURCE_DIR) / "data/default/SETUP.PAR");
+        std::string text =
+            trelvik::test::fileBytes(fs::path(TRELVIK_SOURCE_DIR) / "data/default/SETUP.PAR");
         std::size_t at = text.find("\r\nVGA\r\n");
         ASSERT_NE(at, std::string::npos);
         text.replace(at + 2, 3, displayType);
@@ -110,13 +107,13 @@ class TrelvikRun : public ::testing::Test {
         int status = 0;
         waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readText(outFile);
+        result.out = trelvik::test::fileBytes(outFile);
         return result;
     }
 
     std::vector<std::string> snapshot(const std::string& name) {
         std::vector<std::string> lines;
-        std::istringstream in(readText(snaps / (name + ".txt")));
+        std::istringstream in(trelvik::test::fileBytes(snaps / (name + ".txt")));
         std::string line;
         while (std::getline(in, line)) lines.push_back(line);
         return lines;
@@ -294,7 +291,7 @@ TEST_F(TrelvikRun, ALogThatIsNoFileIsAWriteFailureAndTheContactGoesOn) {
         EXPECT_EQ(screen[0].substr(0, 61),
                   "Write protect ON!. Not able to save anything on the diskette!");
         // Keyed again in the period from 12:10:00, 6 minutes after the clock's start.
-        const std::string keying = readText(snaps / "keying.tsv");
+        const std::string keying = trelvik::test::fileBytes(snaps / "keying.tsv");
         const std::string last = keying.substr(keying.rfind('\n', keying.size() - 2) + 1);
         EXPECT_GT(std::stoll(last), 360000000LL) << last;
     }
@@ -347,7 +344,7 @@ TEST_F(TrelvikRun, MakeStationGivesAFolderTheProgramStartsIn) {
     // Made again, the station keeps its own files.
     std::ofstream(made / "MS-SKEDS.TXT", std::ios::binary) << "the station's own skeds\r\n";
     ASSERT_EQ(runBinary({"--make-station", made.string()}).exitCode, 0);
-    EXPECT_EQ(readText(made / "MS-SKEDS.TXT"), "the station's own skeds\r\n");
+    EXPECT_EQ(trelvik::test::fileBytes(made / "MS-SKEDS.TXT"), "the station's own skeds\r\n");
 
     station = made;
     r = run("snap menu\nkey Alt+X\n");
@@ -413,7 +410,8 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     EXPECT_EQ(columns(copy[10], 2, 24), "PATH and SHOWER DATA to:") << "the screen is back";
     std::string lowered = decoded;
     for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_NE(readText(station / "ms-log.txt").find("R " + lowered), std::string::npos);
+    EXPECT_NE(trelvik::test::fileBytes(station / "ms-log.txt").find("R " + lowered),
+              std::string::npos);
 
     // The period's recording: the file's samples from the period's start to 12:10:00.
     std::vector<fs::path> recordings;

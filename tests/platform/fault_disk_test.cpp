@@ -14,21 +14,13 @@
 #include "platform/files/files.h"
 #include "platform/pc/run_time_error.h"
 #include "testing/fault_small_disk.h"
+#include "testing/file_bytes.h"
 #include "testing/temporary_files.h"
 
 namespace trelvik {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string skedLines(int count) {
     std::string text;
@@ -47,7 +39,7 @@ TEST(FullDisk, RewriteKeepsTheOldFileWhole) {
     ASSERT_EQ(writeFileAtomically(file, old), 0);
     disk.fill();
     EXPECT_EQ(writeFileAtomically(file, skedLines(400)), ERR_DISK_FULL);
-    EXPECT_EQ(bytesOf(file), old);
+    EXPECT_EQ(test::fileBytes(file), old);
     EXPECT_EQ(test::temporaryFilesIn(disk.dir()), std::vector<std::string>{})
         << "the temporary file is removed";
 }
@@ -65,12 +57,12 @@ TEST(FullDisk, AppendThatDoesNotFitLeavesTheLogAsItWas) {
     } else {
         log = fs::temp_directory_path() / ("trelvik-append-" + std::to_string(::getpid()));
         previous = "12:05:00 p1  T EF2GH AB1CD\r\n";
-        writeBytes(log, previous);
+        test::writeFileBytes(log, previous);
         injectWriteFailure(ENOSPC);
     }
     EXPECT_EQ(appendToFile(log, std::string(9000, 'R') + "\r\n"), ERR_DISK_FULL);
     injectWriteFailure(0);
-    EXPECT_EQ(bytesOf(log), previous) << "no part of the failed line is left";
+    EXPECT_EQ(test::fileBytes(log), previous) << "no part of the failed line is left";
     if (!disk.available()) fs::remove(log);
 }
 
@@ -90,32 +82,32 @@ class ReadOnlyFile : public ::testing::Test {
 TEST_F(ReadOnlyFile, RewriteAndAppendAreRefused) {
     const fs::path skeds = dir / "MS-SKEDS.TXT";
     const fs::path log = dir / "ms-log.txt";
-    writeBytes(skeds, "old\r\n");
-    writeBytes(log, "one\r\n");
+    test::writeFileBytes(skeds, "old\r\n");
+    test::writeFileBytes(log, "one\r\n");
     ::chmod(skeds.c_str(), 0444);
     ::chmod(log.c_str(), 0444);
     EXPECT_EQ(writeFileAtomically(skeds, "new\r\n"), ERR_PERMISSION_DENIED);
     EXPECT_EQ(appendToFile(log, "two\r\n"), ERR_PERMISSION_DENIED);
-    EXPECT_EQ(bytesOf(skeds), "old\r\n");
-    EXPECT_EQ(bytesOf(log), "one\r\n");
+    EXPECT_EQ(test::fileBytes(skeds), "old\r\n");
+    EXPECT_EQ(test::fileBytes(log), "one\r\n");
     EXPECT_EQ(test::temporaryFilesIn(dir), std::vector<std::string>{});
     // Made writable again, the same calls work.
     ::chmod(skeds.c_str(), 0644);
     ::chmod(log.c_str(), 0644);
     EXPECT_EQ(writeFileAtomically(skeds, "new\r\n"), 0);
     EXPECT_EQ(appendToFile(log, "two\r\n"), 0);
-    EXPECT_EQ(bytesOf(skeds), "new\r\n");
-    EXPECT_EQ(bytesOf(log), "one\r\ntwo\r\n");
+    EXPECT_EQ(test::fileBytes(skeds), "new\r\n");
+    EXPECT_EQ(test::fileBytes(log), "one\r\ntwo\r\n");
 }
 
 TEST(ReadOnlyDisk, WritesGiveWriteProtect) {
     test::SmallDisk disk("readonly", 64 * 1024);
     if (!disk.available()) GTEST_SKIP() << disk.why();
-    writeBytes(disk.dir() / "SETUP.PAR", "kept\r\n");
+    test::writeFileBytes(disk.dir() / "SETUP.PAR", "kept\r\n");
     ASSERT_TRUE(disk.makeReadOnly());
     EXPECT_EQ(writeFileAtomically(disk.dir() / "SETUP.PAR", "new\r\n"), ERR_PERMISSION_DENIED);
     EXPECT_EQ(appendToFile(disk.dir() / "ms-log.txt", "line\r\n"), ERR_PERMISSION_DENIED);
-    EXPECT_EQ(bytesOf(disk.dir() / "SETUP.PAR"), "kept\r\n");
+    EXPECT_EQ(test::fileBytes(disk.dir() / "SETUP.PAR"), "kept\r\n");
 }
 
 }  // namespace

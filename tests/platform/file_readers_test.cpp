@@ -26,6 +26,7 @@
 #include "skeds/sked_file.h"
 #include "station/setup_par_file.h"
 #include "station/trelvik_conf.h"
+#include "testing/file_bytes.h"
 #include "testing/isolated_run.h"
 #include "ui/console.h"
 #include "ui/help_pager.h"
@@ -37,15 +38,6 @@ namespace fs = std::filesystem;
 
 const fs::path DATA = TRELVIK_SOURCE_DIR "/data";
 constexpr const char* BOM = "\xEF\xBB\xBF";
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Takes the reports; "end" cases end the read as the program's handler does.
 class RecordingHandler : public ErrorHandler {
@@ -84,7 +76,7 @@ std::string stationBytes() {
     StationParameters station = setupDefaults();
     station.myCall = "OH2XYZ";
     saveStationParameters(station, scratch);
-    std::string bytes = bytesOf(scratch / "SETUP.PAR");
+    std::string bytes = test::fileBytes(scratch / "SETUP.PAR");
     fs::remove_all(scratch);
     return bytes;
 }
@@ -151,7 +143,8 @@ std::vector<Reader> readers() {
              }
              return "read " + list.skeds.at(0).dateTime;
          }});
-    list.push_back({"regional shower table", "EURO.DAT", [] { return bytesOf(DATA / "EURO.DAT"); },
+    list.push_back({"regional shower table", "EURO.DAT",
+                    [] { return test::fileBytes(DATA / "EURO.DAT"); },
                     [](const fs::path& folder) {
                         RecordingHandler errors;
                         const ShowerTables tables = loadShowers(folder, false, errors);
@@ -160,23 +153,24 @@ std::vector<Reader> readers() {
                     }});
     for (const char* file : {"peakdatn.dat", "zhrdatan.dat"}) {
         const bool peaks = file[0] == 'p';
-        list.push_back(
-            {peaks ? "shower peaks" : "rate history", file, [file] { return bytesOf(DATA / file); },
-             [peaks](const fs::path& folder) {
-                 // The other file of the pair stays good.
-                 const char* other = peaks ? "zhrdatan.dat" : "peakdatn.dat";
-                 fs::copy_file(DATA / other, folder / other, fs::copy_options::skip_existing);
-                 RecordingHandler errors;
-                 const ShowerTables tables = loadShowers(folder, true, errors);
-                 const std::string bad =
-                     errors.outcome(peaks ? FILE_KIND_PEAKDAT : FILE_KIND_ZHRDATA);
-                 if (!bad.empty()) return bad;
-                 return "read " + tables.majorShowers.at(0).name + " " +
-                        std::to_string(tables.zhrHistory[0][0]);
-             }});
+        list.push_back({peaks ? "shower peaks" : "rate history", file,
+                        [file] { return test::fileBytes(DATA / file); },
+                        [peaks](const fs::path& folder) {
+                            // The other file of the pair stays good.
+                            const char* other = peaks ? "zhrdatan.dat" : "peakdatn.dat";
+                            fs::copy_file(DATA / other, folder / other,
+                                          fs::copy_options::skip_existing);
+                            RecordingHandler errors;
+                            const ShowerTables tables = loadShowers(folder, true, errors);
+                            const std::string bad =
+                                errors.outcome(peaks ? FILE_KIND_PEAKDAT : FILE_KIND_ZHRDATA);
+                            if (!bad.empty()) return bad;
+                            return "read " + tables.majorShowers.at(0).name + " " +
+                                   std::to_string(tables.zhrHistory[0][0]);
+                        }});
     }
     list.push_back({"measured counts", "msdata/per26.m",
-                    [] { return bytesOf(DATA / "msdata/per26.m"); },
+                    [] { return test::fileBytes(DATA / "msdata/per26.m"); },
                     [](const fs::path& folder) {
                         std::string contents;
                         if (!readMeasuredDataFile(folder, "per26.m", contents)) {
@@ -184,7 +178,7 @@ std::vector<Reader> readers() {
                         }
                         return "read " + contents.substr(0, 8);
                     }});
-    list.push_back({"help text", "README43", [] { return bytesOf(DATA / "README43"); },
+    list.push_back({"help text", "README43", [] { return test::fileBytes(DATA / "README43"); },
                     [](const fs::path& folder) {
                         fs::current_path(folder);  // the help texts are looked for here first
                         SimulatedClock clock(0);
@@ -242,7 +236,7 @@ const Replacement REPLACEMENTS[] = {
      [](const fs::path& p, const std::string&) { fs::create_symlink(p.filename(), p); }},
     {"a file of 20 MB",
      [](const fs::path& p, const std::string& valid) {
-         writeBytes(p, valid);
+         test::writeFileBytes(p, valid);
          fs::resize_file(p, std::uintmax_t{20} << 20);  // the good start, then zeros
      }},
 };
@@ -270,7 +264,7 @@ TEST_F(FileReaders, WhatIsNoFileIsTheMissingOrDamagedCase) {
         const std::string valid = reader.validBytes();
         {
             const fs::path folder = folderFor(reader, "good");
-            writeBytes(folder / reader.file, valid);
+            test::writeFileBytes(folder / reader.file, valid);
             EXPECT_TRUE(test::runIsolated([&] { return reader.read(folder); }).starts_with("read "))
                 << reader.name << ": the good file is read";
         }
@@ -289,8 +283,8 @@ TEST_F(FileReaders, AByteOrderMarkIsNotPartOfTheText) {
         const std::string valid = reader.validBytes();
         const fs::path plain = folderFor(reader, "plain");
         const fs::path marked = folderFor(reader, "marked");
-        writeBytes(plain / reader.file, valid);
-        writeBytes(marked / reader.file, BOM + valid);
+        test::writeFileBytes(plain / reader.file, valid);
+        test::writeFileBytes(marked / reader.file, BOM + valid);
         const std::string expected = test::runIsolated([&] { return reader.read(plain); });
         ASSERT_TRUE(expected.starts_with("read ")) << expected;
         EXPECT_EQ(test::runIsolated([&] { return reader.read(marked); }), expected);

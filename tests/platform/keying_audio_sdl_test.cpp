@@ -94,7 +94,7 @@ TEST(AudioKeyingSdl, ElementsReachTheDiskDriverWithoutClicks) {
     EXPECT_LE(largestStep, amplitude * (carrierStep + 3.14159265358979 / (2.0 * ramp)) + 2.0);
 }
 
-class QuietFrontEnd : public FrontEnd {
+class SilentFrontEnd : public FrontEnd {
   public:
     std::string name() const override { return "quiet"; }
 };
@@ -119,7 +119,7 @@ TEST(AudioKeyingSdl, EveryElementHasItsExactLengthInSamplesUnderTheDiskDriver) {
     AudioLatency latency;
     std::int64_t dotMicros = 0;
     {
-        QuietFrontEnd frontEnd;
+        SilentFrontEnd frontEnd;
         Pc pc(clock, frontEnd);
         auto audio = std::make_unique<AudioKeyingLine>(clock, shape);
         audio->open(&openSdlKeyingAudio);

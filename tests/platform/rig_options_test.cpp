@@ -11,7 +11,7 @@
 namespace trelvik {
 namespace {
 
-bool parse(std::vector<std::string> args, PlatformOptions& options, std::string& error) {
+bool parseRigOptions(std::vector<std::string> args, PlatformOptions& options, std::string& error) {
     args.insert(args.begin(), "trelvik");
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -22,7 +22,7 @@ TEST(RigOptionsTest, FromTheCommandLineAndFromTrelvikConf) {
     PlatformOptions options;
     std::string error;
     ASSERT_TRUE(
-        parse({"--rig", "2", "--rig-port=localhost:4532", "--rig-speed", "38400", "--ptt=rig"},
+        parseRigOptions({"--rig", "2", "--rig-port=localhost:4532", "--rig-speed", "38400", "--ptt=rig"},
               options, error))
         << error;
     EXPECT_EQ(options.rig.model, 2);
@@ -63,7 +63,7 @@ TEST(RigOptionsTest, BadValuesAreNamed) {
     for (const auto& c : cases) {
         PlatformOptions options;
         std::string error;
-        EXPECT_FALSE(parse(c.args, options, error)) << c.message;
+        EXPECT_FALSE(parseRigOptions(c.args, options, error)) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
         EXPECT_EQ(options.rig.model, 0);
     }

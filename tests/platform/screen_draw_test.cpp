@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "platform/display/screen.h"
+#include "testing/graphics_screen.h"
 
 namespace trelvik {
 namespace {
 
-Screen graphicsScreen() {
-    Screen screen;
-    screen.setMode(ScreenMode::GRAPHICS_640X350);
-    return screen;
-}
+using test::graphicsScreen;
 
 std::vector<std::pair<int, int>> litPixels(const Screen& screen) {
     std::vector<std::pair<int, int>> out;

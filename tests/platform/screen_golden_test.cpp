@@ -7,6 +7,7 @@
 
 #include "platform/display/screen.h"
 #include "testing/golden_image.h"
+#include "testing/graphics_screen.h"
 
 namespace trelvik {
 namespace {
@@ -24,11 +25,7 @@ void expectGolden(const Screen& screen, const std::string& name, Crop crop) {
         crop.width, crop.height);
 }
 
-Screen graphicsScreen() {
-    Screen screen;
-    screen.setMode(ScreenMode::GRAPHICS_640X350);
-    return screen;
-}
+using test::graphicsScreen;
 
 TEST(ScreenGolden, StyledLines) {
     Screen screen = graphicsScreen();

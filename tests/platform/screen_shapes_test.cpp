@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "platform/display/screen.h"
+#include "testing/graphics_screen.h"
 
 namespace trelvik {
 namespace {
 
-Screen graphicsScreen(ScreenMode mode = ScreenMode::GRAPHICS_640X350) {
-    Screen screen;
-    screen.setMode(mode);
-    return screen;
-}
+using test::graphicsScreen;
 
 int countColour(const Screen& screen, int colour) {
     int n = 0;

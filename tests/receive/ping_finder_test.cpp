@@ -13,9 +13,6 @@
 namespace trelvik {
 namespace {
 
-constexpr int RATE = 12000;
-const std::string MESSAGE = "EF2GH AB1CD 262626 ";
-
 struct FinderCase {
     int lpm;
     double toneHz;
@@ -28,9 +25,9 @@ class PingFinderTest : public ::testing::TestWithParam<FinderCase> {};
 // strength and pitch, and nothing else.
 TEST_P(PingFinderTest, FindsEachPingOnceWithItsPlaceStrengthAndTone) {
     const FinderCase c = GetParam();
-    const test::KeyedText keyed = test::keyText(MESSAGE, c.lpm, 15.0);
+    const test::KeyedText keyed = test::keyText(test::TEST_MESSAGE, c.lpm, 15.0);
     ModelPeriod period;
-    period.sampleRate = RATE;
+    period.sampleRate = test::TEST_RATE;
     period.toneHz = c.toneHz;
     const std::vector<ModelPing> pings = {
         {.startSeconds = 1.2, .peakSnrDb = 9.0, .decaySeconds = 0.05, .driftHz = 3.0, .seed = 1},
@@ -49,7 +46,7 @@ TEST_P(PingFinderTest, FindsEachPingOnceWithItsPlaceStrengthAndTone) {
 
     FinderSettings settings;
     settings.partnerLpm = c.lpm;
-    const PeriodPings found = findPings(samples, RATE, settings);
+    const PeriodPings found = findPings(samples, test::TEST_RATE, settings);
     EXPECT_NEAR(found.toneHz, c.toneHz, 15.0);
     ASSERT_EQ(found.pings.size(), pings.size());
     for (std::size_t i = 0; i < pings.size(); ++i) {
@@ -110,9 +107,9 @@ TEST(ImpulseBlanker, KeepsAStrongToneAndBlanksTheClicks) {
 // The partner's pitch wins over a steady whistle that is louder than the pings and over
 // clicks that are louder still.
 TEST(PingFinder, PitchOfTheBurstsNotOfAWhistleOrAClick) {
-    const test::KeyedText keyed = test::keyText(MESSAGE, 2000, 15.0);
+    const test::KeyedText keyed = test::keyText(test::TEST_MESSAGE, 2000, 15.0);
     ModelPeriod period;
-    period.sampleRate = RATE;
+    period.sampleRate = test::TEST_RATE;
     period.toneHz = 1100.0;
     const std::vector<ModelPing> pings = {
         {.startSeconds = 3.0, .peakSnrDb = 6.0, .decaySeconds = 0.05, .seed = 1},
@@ -120,13 +117,14 @@ TEST(PingFinder, PitchOfTheBurstsNotOfAWhistleOrAClick) {
     };
     std::vector<float> samples = renderPeriod(period, keyed.key, pings);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] += 0.05f * static_cast<float>(std::sin(2 * std::numbers::pi * 600.0 * i / RATE));
+        samples[i] += 0.05f * static_cast<float>(
+                                  std::sin(2 * std::numbers::pi * 600.0 * i / test::TEST_RATE));
     }
     for (double click : {1.0, 5.5, 7.0, 12.0})
-        samples[static_cast<std::size_t>(click * RATE)] += 0.9f;
+        samples[static_cast<std::size_t>(click * test::TEST_RATE)] += 0.9f;
     FinderSettings settings;
     settings.partnerLpm = 2000;
-    const PeriodPings found = findPings(samples, RATE, settings);
+    const PeriodPings found = findPings(samples, test::TEST_RATE, settings);
     EXPECT_NEAR(found.toneHz, 1100.0, 10.0);
     EXPECT_EQ(found.pings.size(), 2u);
 }
@@ -134,7 +132,7 @@ TEST(PingFinder, PitchOfTheBurstsNotOfAWhistleOrAClick) {
 // A set pitch is used as it is; noise alone gives no ping at either speed.
 TEST(PingFinder, NoiseAloneGivesNoPing) {
     ModelPeriod period;
-    period.sampleRate = RATE;
+    period.sampleRate = test::TEST_RATE;
     period.seconds = 60.0;
     period.seed = 7;
     const std::vector<float> samples = renderPeriod(period, {}, {});
@@ -142,7 +140,7 @@ TEST(PingFinder, NoiseAloneGivesNoPing) {
         FinderSettings settings;
         settings.partnerLpm = lpm;
         settings.toneHz = 900.0;
-        const PeriodPings found = findPings(samples, RATE, settings);
+        const PeriodPings found = findPings(samples, test::TEST_RATE, settings);
         EXPECT_EQ(found.toneHz, 900.0);
         EXPECT_TRUE(found.pings.empty()) << lpm << " LPM: " << found.pings.size();
         // Noise rms 0.05 over 6 kHz: in 2500 Hz that is 0.05^2 * 2500 / 6000 of full scale.
@@ -151,14 +149,15 @@ TEST(PingFinder, NoiseAloneGivesNoPing) {
 }
 
 TEST(PingFinder, NothingToFindInSilenceOrWithoutASpeed) {
-    const std::vector<float> silence(RATE * 2, 0.0f);
+    const std::vector<float> silence(test::TEST_RATE * 2, 0.0f);
     FinderSettings settings;
     settings.partnerLpm = 2000;
-    EXPECT_TRUE(findPings(silence, RATE, settings).pings.empty());
-    EXPECT_TRUE(findPings({}, RATE, settings).pings.empty());
+    EXPECT_TRUE(findPings(silence, test::TEST_RATE, settings).pings.empty());
+    EXPECT_TRUE(findPings({}, test::TEST_RATE, settings).pings.empty());
     settings.partnerLpm = 0;
-    const std::vector<float> noise = renderPeriod({.sampleRate = RATE, .seconds = 2.0}, {}, {});
-    EXPECT_TRUE(findPings(noise, RATE, settings).pings.empty());
+    const std::vector<float> noise =
+        renderPeriod({.sampleRate = test::TEST_RATE, .seconds = 2.0}, {}, {});
+    EXPECT_TRUE(findPings(noise, test::TEST_RATE, settings).pings.empty());
 }
 
 TEST(PingFinder, ThresholdOfMeansOfExponentials) {

@@ -15,8 +15,6 @@
 namespace trelvik {
 namespace {
 
-constexpr int RATE = test::TEST_RATE;
-
 // The strongest frequency of a stretch (a plain spectrum, for steady tones).
 double loudestHz(const std::vector<float>& samples) {
     PowerSpectrum spectrum(4096);
@@ -26,7 +24,7 @@ double loudestHz(const std::vector<float>& samples) {
         for (std::size_t b = 0; b < power.size(); ++b) sum[b] += power[b];
     }
     const auto peak = std::max_element(sum.begin() + 1, sum.end()) - sum.begin();
-    return static_cast<double>(peak) * RATE / 4096.0;
+    return static_cast<double>(peak) * test::TEST_RATE / 4096.0;
 }
 
 TEST(SlowedPlayback, DefaultSlowdownBringsTheSpeedNear150Lpm) {
@@ -37,17 +35,18 @@ TEST(SlowedPlayback, DefaultSlowdownBringsTheSpeedNear150Lpm) {
 
 // A tape slowed by N: N times longer, the pitch N times lower.
 TEST(SlowedPlayback, TapeStretchesTimeAndLowersThePitch) {
-    std::vector<float> tone(RATE);
+    std::vector<float> tone(test::TEST_RATE);
     for (std::size_t i = 0; i < tone.size(); ++i) {
-        tone[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1600.0 * i / RATE));
+        tone[i] = 0.5f *
+                  static_cast<float>(std::sin(2 * std::numbers::pi * 1600.0 * i / test::TEST_RATE));
     }
-    const std::vector<float> slowed = tapeSlowed(tone, RATE, 0.25, 0.5, 4);
-    EXPECT_EQ(slowed.size(), static_cast<std::size_t>(RATE / 2 * 4));
+    const std::vector<float> slowed = tapeSlowed(tone, test::TEST_RATE, 0.25, 0.5, 4);
+    EXPECT_EQ(slowed.size(), static_cast<std::size_t>(test::TEST_RATE / 2 * 4));
     EXPECT_NEAR(loudestHz(slowed), 400.0, 3.0);
     // Held to 2..64; a stretch outside the buffer is empty.
-    EXPECT_EQ(tapeSlowed(tone, RATE, 0.0, 0.1, 1000).size(),
-              static_cast<std::size_t>(RATE / 10 * 64));
-    EXPECT_TRUE(tapeSlowed(tone, RATE, 5.0, 1.0, 4).empty());
+    EXPECT_EQ(tapeSlowed(tone, test::TEST_RATE, 0.0, 0.1, 1000).size(),
+              static_cast<std::size_t>(test::TEST_RATE / 10 * 64));
+    EXPECT_TRUE(tapeSlowed(tone, test::TEST_RATE, 5.0, 1.0, 4).empty());
 }
 
 // Re-keyed: a clean 700 Hz tone whose keying reads back as the ping's text at the slowed speed.
@@ -58,15 +57,15 @@ TEST(SlowedPlayback, RekeyedToneKeepsThePitchAndTheKeying) {
     const std::vector<float> samples = test::burstPeriod(lpm, 3.0, burst);
     FinderSettings settings;
     settings.partnerLpm = lpm;
-    const PeriodPings found = findPings(samples, RATE, settings);
+    const PeriodPings found = findPings(samples, test::TEST_RATE, settings);
     ASSERT_EQ(found.pings.size(), 1u);
     const Ping& ping = found.pings[0];
 
     const int n = 8;
     const std::vector<float> slowed =
-        rekeyedSlowed(samples, RATE, ping.startSeconds, ping.lengthSeconds,
+        rekeyedSlowed(samples, test::TEST_RATE, ping.startSeconds, ping.lengthSeconds,
                       {.toneHz = found.toneHz, .partnerLpm = lpm, .slowdown = n});
-    EXPECT_EQ(slowed.size(), static_cast<std::size_t>(ping.lengthSeconds * RATE) * n);
+    EXPECT_EQ(slowed.size(), static_cast<std::size_t>(ping.lengthSeconds * test::TEST_RATE) * n);
     EXPECT_NEAR(loudestHz(slowed), REKEYED_PITCH_HZ, 3.0);
     float loudest = 0.0f;
     for (float s : slowed) loudest = std::max(loudest, std::abs(s));
@@ -75,16 +74,16 @@ TEST(SlowedPlayback, RekeyedToneKeepsThePitchAndTheKeying) {
     float step = 0.0f;
     for (std::size_t i = 1; i < slowed.size(); ++i)
         step = std::max(step, std::abs(slowed[i] - slowed[i - 1]));
-    EXPECT_LT(step, 0.5f * 2 * std::numbers::pi * REKEYED_PITCH_HZ / RATE * 1.05);
+    EXPECT_LT(step, 0.5f * 2 * std::numbers::pi * REKEYED_PITCH_HZ / test::TEST_RATE * 1.05);
 
     // Read back by ear: the slowed tone at the slowed speed in a little noise, with as much
     // noise alone before and after it (the noise floor is what most of a period is).
-    const double seconds = slowed.size() / double(RATE);
-    std::vector<float> heard =
-        renderPeriod({.sampleRate = RATE, .seconds = 3 * seconds, .noiseRms = 0.01}, {}, {});
+    const double seconds = slowed.size() / double(test::TEST_RATE);
+    std::vector<float> heard = renderPeriod(
+        {.sampleRate = test::TEST_RATE, .seconds = 3 * seconds, .noiseRms = 0.01}, {}, {});
     for (std::size_t i = 0; i < slowed.size(); ++i) heard[slowed.size() + i] += slowed[i];
     const Ping whole = test::stretchAt(seconds, seconds, REKEYED_PITCH_HZ);
-    const DecodedText readBack = decodePing(heard, RATE, whole, lpm / n);
+    const DecodedText readBack = decodePing(heard, test::TEST_RATE, whole, lpm / n);
     EXPECT_NE(readBack.text.find("AB1CD"), std::string::npos) << readBack.text;
 }
 
@@ -93,7 +92,7 @@ TEST(Spectrogram, PingIsBrightAtItsToneAndTime) {
     const ModelPing burst{
         .startSeconds = 6.0, .peakSnrDb = 12.0, .overdense = true, .lengthSeconds = 0.5, .seed = 2};
     const std::vector<float> samples = test::burstPeriod(2000, 10.0, burst);
-    const Spectrogram strip = makeSpectrogram(samples, RATE, 800.0, 1000.0, 100, 40);
+    const Spectrogram strip = makeSpectrogram(samples, test::TEST_RATE, 800.0, 1000.0, 100, 40);
     ASSERT_EQ(strip.columns, 100);
     ASSERT_EQ(strip.rows, 40);
     ASSERT_EQ(strip.levelsDb.size(), 4000u);
@@ -106,7 +105,7 @@ TEST(Spectrogram, PingIsBrightAtItsToneAndTime) {
     EXPECT_GT(strip.at(62, toneRow), 10.0f);
     EXPECT_LT(strip.at(30, toneRow), 6.0f);
     EXPECT_LT(strip.at(62, 2), 6.0f);
-    EXPECT_TRUE(makeSpectrogram({}, RATE, 800.0, 1000.0, 100, 40).levelsDb.empty());
+    EXPECT_TRUE(makeSpectrogram({}, test::TEST_RATE, 800.0, 1000.0, 100, 40).levelsDb.empty());
 }
 
 }  // namespace

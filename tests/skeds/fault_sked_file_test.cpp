@@ -23,6 +23,7 @@
 #include "skeds/sked_file.h"
 #include "station/setup_par_file.h"
 #include "testing/fault_small_disk.h"
+#include "testing/file_bytes.h"
 #include "testing/temporary_files.h"
 #include "ui/console.h"
 
@@ -30,11 +31,6 @@ namespace trelvik {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // LF line ends and blanks after the commas: a file the editor never writes itself, so any
 // rewrite shows.
@@ -161,13 +157,13 @@ TEST_F(SkedSaveFault, FullDiskShowsDiskFullAndGoesOnWithTheOldFileWhole) {
         EXPECT_FALSE(run.endedAtOnce);
         EXPECT_EQ(run.exit, SkedEditorExit::ENDED);
         EXPECT_NE(run.errorScreen.find(" Disk full!"), std::string::npos) << run.errorScreen;
-        EXPECT_EQ(readBytes(c.folder / "MS-SKEDS.TXT"), HAND_EDITED);
+        EXPECT_EQ(test::fileBytes(c.folder / "MS-SKEDS.TXT"), HAND_EDITED);
         EXPECT_EQ(test::temporaryFilesIn(c.folder), std::vector<std::string>{});
         SkedList list;
         EXPECT_EQ(loadSkedFile(list, c.folder).result, SkedLoadResult::LOADED);
         EXPECT_EQ(list.count(), 2);
         // The copy did not fit either: the older backup stays whole.
-        EXPECT_EQ(readBytes(c.folder / "MS-SKED.BAK"), OLDER_BACKUP);
+        EXPECT_EQ(test::fileBytes(c.folder / "MS-SKED.BAK"), OLDER_BACKUP);
         EXPECT_EQ(test::temporaryFilesIn(c.folder), std::vector<std::string>{});
     }
     if (!disk.available()) std::cout << "[ note ] " << disk.why() << "; the injected case ran\n";
@@ -180,11 +176,12 @@ TEST_F(SkedSaveFault, ReadOnlyFileOrDiskShowsWriteProtectAndGoesOn) {
     writeStationFolder(dir);
     ::chmod((dir / "MS-SKEDS.TXT").c_str(), 0444);
     EditorRun run = runEditor(dir, "key End\nsnap protect\nkey Enter\n", dir / "snaps");
-    EXPECT_NE(readBytes(dir / "snaps" / "protect.txt").find(WRITE_PROTECT), std::string::npos);
+    EXPECT_NE(test::fileBytes(dir / "snaps" / "protect.txt").find(WRITE_PROTECT),
+              std::string::npos);
     EXPECT_FALSE(run.endedAtOnce);
     EXPECT_EQ(run.exit, SkedEditorExit::ENDED);
-    EXPECT_EQ(readBytes(dir / "MS-SKEDS.TXT"), HAND_EDITED);
-    EXPECT_EQ(readBytes(dir / "MS-SKED.BAK"), HAND_EDITED) << "the backup was still made";
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKEDS.TXT"), HAND_EDITED);
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKED.BAK"), HAND_EDITED) << "the backup was still made";
 
     // The whole disk read-only (where a small file system can be mounted).
     test::SmallDisk disk("skeds-ro", 64 * 1024);
@@ -194,11 +191,13 @@ TEST_F(SkedSaveFault, ReadOnlyFileOrDiskShowsWriteProtectAndGoesOn) {
     // The backup fails first ("Backup not made"), a key, then the save.
     run = runEditor(disk.dir(), "key End\nsnap backup\nkey Enter\nsnap protect\nkey Enter\n",
                     dir / "snaps");
-    EXPECT_NE(readBytes(dir / "snaps" / "backup.txt").find("Backup not made: "), std::string::npos);
-    EXPECT_NE(readBytes(dir / "snaps" / "protect.txt").find(WRITE_PROTECT), std::string::npos);
+    EXPECT_NE(test::fileBytes(dir / "snaps" / "backup.txt").find("Backup not made: "),
+              std::string::npos);
+    EXPECT_NE(test::fileBytes(dir / "snaps" / "protect.txt").find(WRITE_PROTECT),
+              std::string::npos);
     EXPECT_FALSE(run.endedAtOnce);
     EXPECT_EQ(run.exit, SkedEditorExit::ENDED);
-    EXPECT_EQ(readBytes(disk.dir() / "MS-SKEDS.TXT"), HAND_EDITED);
+    EXPECT_EQ(test::fileBytes(disk.dir() / "MS-SKEDS.TXT"), HAND_EDITED);
 }
 
 }  // namespace

@@ -20,17 +20,13 @@
 #include "skeds/sked_print.h"
 #include "station/setup_par_file.h"
 #include "testing/fault_small_disk.h"
+#include "testing/file_bytes.h"
 #include "ui/console.h"
 
 namespace trelvik {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct RecordingPrinter : Printer {
     explicit RecordingPrinter(std::string& sink) : out(sink) {}
@@ -140,7 +136,7 @@ bool contains(const std::string& text, const std::string& part) {
 
 TEST_F(SkedEditorScreen, OpensOnTheNextSkedAndEndMakesTheBackup) {
     writeSkeds({EARLY, LATE});
-    const std::string before = readBytes(dir / "MS-SKEDS.TXT");
+    const std::string before = test::fileBytes(dir / "MS-SKEDS.TXT");
     EXPECT_EQ(run("03:00:00", "snap open\nkey End\n"), SkedEditorExit::ENDED);
     const auto rows = snap("open");
     EXPECT_TRUE(contains(rows[1], " 2 skeds in file"));
@@ -151,8 +147,8 @@ TEST_F(SkedEditorScreen, OpensOnTheNextSkedAndEndMakesTheBackup) {
     EXPECT_TRUE(rows[5].find_first_not_of(' ') == std::string::npos);  // no wrap to the first
     EXPECT_TRUE(contains(rows[23], "F1=Add F2=Change F3=Delete F4=Find F5=Count F6=Sort End=Exit"));
     EXPECT_FALSE(contains(rows[23], "F8=Select"));  // not from an idle terminal
-    EXPECT_EQ(readBytes(dir / "MS-SKED.BAK"), before);
-    EXPECT_EQ(readBytes(dir / "MS-SKEDS.TXT"), before);
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKED.BAK"), before);
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKEDS.TXT"), before);
     EXPECT_FALSE(endedAtOnce);
 }
 
@@ -202,10 +198,10 @@ TEST_F(SkedEditorScreen, AddTakesTheStationSpeedAndNeedsAThreeDigitBand) {
 TEST_F(SkedEditorScreen, AddIsRefusedWhenTheFileIsFull) {
     std::vector<SkedRecord> full(SKED_CAPACITY, EARLY);
     writeSkeds(full);
-    const std::string before = readBytes(dir / "MS-SKEDS.TXT");
+    const std::string before = test::fileBytes(dir / "MS-SKEDS.TXT");
     run("03:00:00", "key F1\nsnap full\nkey Enter\nkey F1\nkey Enter\nkey End\n");
     EXPECT_TRUE(contains(snap("full")[4], " *SKED FILE FULL: 401 SKEDS!*"));
-    EXPECT_EQ(readBytes(dir / "MS-SKEDS.TXT"), before);
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKEDS.TXT"), before);
 }
 
 TEST_F(SkedEditorScreen, DeleteAndFind) {
@@ -254,7 +250,7 @@ TEST_F(SkedEditorScreen, SortAndCountOnTheScreen) {
 
 TEST_F(SkedEditorScreen, SelectHandsTheSkedToTheTerminal) {
     writeSkeds({EARLY, {"24-12.0500", "DL1ABC/P", "144", 0, 0, "R", "KP20LE 4*17EL 1KW"}});
-    const std::string before = readBytes(dir / "MS-SKEDS.TXT");
+    const std::string before = test::fileBytes(dir / "MS-SKEDS.TXT");
     terminal.state.phase = PHASE_IDLE;
     station.antennaGainDbd = 10.0f;
     station.msSpeedLpm = 1500;
@@ -272,7 +268,7 @@ TEST_F(SkedEditorScreen, SelectHandsTheSkedToTheTerminal) {
     EXPECT_NEAR(propagation.partner.partnerGainDbd, 20.264f, 0.001f);
     EXPECT_FLOAT_EQ(propagation.partner.partnerPowerW, 1000.0f);
     EXPECT_FLOAT_EQ(handOver.partnerErpKw, 106.3f);
-    EXPECT_EQ(readBytes(dir / "MS-SKEDS.TXT"), before);  // Select does not save
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKEDS.TXT"), before);  // Select does not save
 }
 
 TEST_F(SkedEditorScreen, SelectIsNotOfferedOnceAContactIsSetUp) {
@@ -299,8 +295,9 @@ TEST_F(SkedEditorScreen, MenuPrintsAndBacksUpToTheDriveFolders) {
     // B: did not exist yet: its folder is made, as a fresh diskette takes files at once.
     for (const char* drive : {"floppy", "drive-b"}) {
         SCOPED_TRACE(drive);
-        EXPECT_EQ(readBytes(dir / drive / "MS-SKEDS.TXT"), readBytes(dir / "MS-SKEDS.TXT"));
-        EXPECT_EQ(readBytes(dir / drive / "MS-LOG.TXT"), "log line\r\n");
+        EXPECT_EQ(test::fileBytes(dir / drive / "MS-SKEDS.TXT"),
+                  test::fileBytes(dir / "MS-SKEDS.TXT"));
+        EXPECT_EQ(test::fileBytes(dir / drive / "MS-LOG.TXT"), "log line\r\n");
     }
     EXPECT_TRUE(contains(snap("done")[13], " End......Exit editor")) << "no failure to confirm";
 }
@@ -360,7 +357,7 @@ TEST_F(SkedEditorScreen, BadFilesAreReportedAndLeftUntouched) {
     std::ofstream(dir / "MS-SKEDS.TXT", std::ios::binary) << many;
     EXPECT_EQ(run("03:00:00", "snap report\nkey Enter\n"), SkedEditorExit::NOT_LOADED);
     EXPECT_TRUE(contains(snap("report")[13], "more than 401 skeds"));
-    EXPECT_EQ(readBytes(dir / "MS-SKEDS.TXT"), many);
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKEDS.TXT"), many);
 
     const std::string cut = "\"12-08.0230\",\"DL1ABC\",\"144\",1000";
     std::ofstream(dir / "MS-SKEDS.TXT", std::ios::binary | std::ios::trunc) << cut;
@@ -368,7 +365,7 @@ TEST_F(SkedEditorScreen, BadFilesAreReportedAndLeftUntouched) {
     EXPECT_TRUE(endedAtOnce);
     EXPECT_TRUE(contains(finalScreen[12], "File missing:"));
     EXPECT_TRUE(contains(finalScreen[13], "MS-SKEDS.TXT file is corrupted"));
-    EXPECT_EQ(readBytes(dir / "MS-SKEDS.TXT"), cut);
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKEDS.TXT"), cut);
 
     fs::remove(dir / "MS-SKEDS.TXT");
     run("03:00:00", "key End\n");

@@ -8,17 +8,13 @@
 #include "platform/files/files.h"
 #include "platform/pc/devices.h"
 #include "skeds/sked_file.h"
+#include "testing/file_bytes.h"
 #include "testing/temporary_files.h"
 
 namespace trelvik {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class SkedFolder : public ::testing::Test {
   protected:
@@ -148,13 +144,13 @@ TEST(ParseSkedFile, BadFilesAreRefusedAndTheListKept) {
 TEST_F(SkedFolder, SaveBackupAndLoadInTheStationFolder) {
     SkedList list = threeSkeds();
     ASSERT_EQ(saveSkedFile(list, dir), 0);
-    const std::string first = readBytes(dir / "MS-SKEDS.TXT");
+    const std::string first = test::fileBytes(dir / "MS-SKEDS.TXT");
     EXPECT_EQ(first, skedFileText(list));
     Shell shell;
     EXPECT_EQ(backupSkedFile(shell, dir), "");
     list.skeds.pop_back();
     ASSERT_EQ(saveSkedFile(list, dir), 0);
-    EXPECT_EQ(readBytes(dir / "MS-SKED.BAK"), first);  // the previous file
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKED.BAK"), first);  // the previous file
     SkedList read;
     ASSERT_EQ(loadSkedFile(read, dir).result, SkedLoadResult::LOADED);
     EXPECT_EQ(read.count(), 2);
@@ -180,7 +176,7 @@ TEST_F(SkedFolder, FailedSaveLeavesTheOldFile) {
     injectWriteFailure(ENOSPC);
     EXPECT_NE(saveSkedFile(threeSkeds(), dir), 0);
     injectWriteFailure(0);
-    EXPECT_EQ(readBytes(dir / "MS-SKEDS.TXT"), old);
+    EXPECT_EQ(test::fileBytes(dir / "MS-SKEDS.TXT"), old);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using test::Scenario;
 
 // Starting parameters accepted, "Y" at 12:04, partner EF2GH: the first transmission runs from
 // 12:05:00 to 12:07:30, then the station receives until 12:10:00.
-const std::string CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
+using test::CONTACT;
 
 TEST(EntriesScenario, SpeedEntry) {
     Scenario scenario(

@@ -17,7 +17,7 @@ using test::RunEnd;
 using test::Scenario;
 using test::transitionsOf;
 
-constexpr const char* CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
+using test::CONTACT;
 
 RecordingRig& recordingRig(Scenario& scenario) {
     auto rig = std::make_unique<RecordingRig>(scenario.clock(), 0);

@@ -20,6 +20,9 @@
 
 namespace trelvik::test {
 
+// The start of a contact from the main menu: the terminal, "I start", the partner EF2GH.
+inline const std::string CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
+
 enum class RunEnd { END_OF_RUN, RESTART, OTHER };
 
 class Scenario {

@@ -9,7 +9,7 @@ using test::RunEnd;
 using test::Scenario;
 using test::transitionsOf;
 
-const std::string CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
+using test::CONTACT;
 
 TEST(ScreenScenario, F8LabelInTheReceivePhaseOnlyOnItsMiddleRow) {
     Scenario scenario("2026-12-24T12:04:00",
