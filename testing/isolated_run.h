@@ -11,6 +11,16 @@
 #include <functional>
 #include <string>
 
+// AddressSanitizer's shadow memory cannot live under a data limit. GCC says the sanitizer is
+// on with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRELVIK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELVIK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace trelvik::test {
 
 inline constexpr rlim_t CHILD_DATA_BYTES = rlim_t{1} << 30;
@@ -26,9 +36,8 @@ inline std::string runIsolated(const std::function<std::string()>& work,
     if (pid == 0) {
         ::close(pipeFds[0]);
         ::alarm(alarmSeconds);
-#ifndef __SANITIZE_ADDRESS__
-        // A reader without a bound would fill the machine's memory within the alarm (the
-        // sanitizer's shadow memory cannot live under such a limit).
+#ifndef TRELVIK_ADDRESS_SANITIZER
+        // A reader without a bound would fill the machine's memory within the alarm.
         const rlimit data{CHILD_DATA_BYTES, CHILD_DATA_BYTES};
         ::setrlimit(RLIMIT_DATA, &data);
 #endif
