@@ -11,7 +11,7 @@ using test::RunEnd;
 using test::Scenario;
 
 // "Y" at 12:04: own periods from 12:05:00 and 12:10:00, the partner's from 12:07:30.
-constexpr const char* CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
+using test::CONTACT;
 
 TEST(ContactNotesScenario, AReportChosenInTheOwnPeriodIsNotedThoughSeventyThreeFollows) {
     const struct {

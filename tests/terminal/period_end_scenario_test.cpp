@@ -18,7 +18,7 @@ using test::RunEnd;
 using test::Scenario;
 using test::transitionsOf;
 
-constexpr const char* CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n";
+using test::CONTACT;
 constexpr int RATE = 8000;
 
 // A quiet receiver for the whole run, so that each receive period is recorded.
