@@ -21,9 +21,9 @@ bool parseRigOptions(std::vector<std::string> args, PlatformOptions& options, st
 TEST(RigOptionsTest, FromTheCommandLineAndFromTrelvikConf) {
     PlatformOptions options;
     std::string error;
-    ASSERT_TRUE(
-        parseRigOptions({"--rig", "2", "--rig-port=localhost:4532", "--rig-speed", "38400", "--ptt=rig"},
-              options, error))
+    ASSERT_TRUE(parseRigOptions(
+        {"--rig", "2", "--rig-port=localhost:4532", "--rig-speed", "38400", "--ptt=rig"}, options,
+        error))
         << error;
     EXPECT_EQ(options.rig.model, 2);
     EXPECT_EQ(options.rig.port, "localhost:4532");

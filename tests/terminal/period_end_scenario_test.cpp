@@ -19,13 +19,13 @@ using test::Scenario;
 using test::transitionsOf;
 
 using test::CONTACT;
-constexpr int RATE = 8000;
+constexpr int SILENCE_RATE = 8000;
 
 // A quiet receiver for the whole run, so that each receive period is recorded.
 void hearSilence(Scenario& scenario, double seconds) {
     const auto path = std::filesystem::current_path() / "receiver.wav";
-    const std::vector<float> samples(static_cast<std::size_t>(seconds * RATE), 0.0f);
-    ASSERT_EQ(writeWav16(path, samples, RATE), 0);
+    const std::vector<float> samples(static_cast<std::size_t>(seconds * SILENCE_RATE), 0.0f);
+    ASSERT_EQ(writeWav16(path, samples, SILENCE_RATE), 0);
     std::string problem;
     scenario.pc().audioInput = WavFileInput::open(path.string(), scenario.clock(), problem);
     ASSERT_NE(scenario.pc().audioInput, nullptr) << problem;
@@ -112,7 +112,7 @@ TEST(PeriodEndScenario, KeyingEndsBeforeTheBoundaryWherePttGoesAndTheRecordingBe
         WavContents back;
         std::string problem;
         ASSERT_TRUE(readWav(files[0], back, problem)) << problem;
-        EXPECT_NEAR(static_cast<double>(back.samples.size()) / RATE, period, 0.01) << c.lpm;
+        EXPECT_NEAR(static_cast<double>(back.samples.size()) / SILENCE_RATE, period, 0.01) << c.lpm;
     }
 }
 
