@@ -10,6 +10,9 @@
 namespace trelvik {
 namespace {
 
+constexpr int RATE = test::TEST_RATE;
+const std::string MESSAGE = test::TEST_MESSAGE;
+
 class PingDecoderTest : public ::testing::TestWithParam<int> {};
 
 // A long strong burst carries the whole message: both calls and the report come out, and the
@@ -25,7 +28,7 @@ TEST_P(PingDecoderTest, LongBurstGivesTheCallsAndTheReport) {
     const std::vector<float> samples = test::burstPeriod(lpm, 4.0, burst);
     FinderSettings settings;
     settings.partnerLpm = lpm;
-    const PeriodPings found = findPings(samples, test::TEST_RATE, settings);
+    const PeriodPings found = findPings(samples, RATE, settings);
     ASSERT_EQ(found.pings.size(), 1u);
     const Ping& ping = found.pings[0];
     EXPECT_NE(ping.text.find("EF2GH AB1CD"), std::string::npos) << ping.text;
@@ -36,7 +39,7 @@ TEST_P(PingDecoderTest, LongBurstGivesTheCallsAndTheReport) {
     EXPECT_LE(unsure, 2u + ping.text.size() / 5) << ping.text;
 
     // Decoding the found ping again from the buffer gives the same text.
-    const DecodedText again = decodePing(samples, test::TEST_RATE, ping, lpm);
+    const DecodedText again = decodePing(samples, RATE, ping, lpm);
     EXPECT_EQ(again.text, ping.text);
 }
 
@@ -98,15 +101,15 @@ TEST(PingSpeed, PingsAgreeOnASpeed) {
 // Each decoded character sits where the keyer keyed it.
 TEST(PingDecoder, CharactersAreWhereTheyWereKeyed) {
     const int lpm = 2000;
-    const test::KeyedText keyed = test::keyText(test::TEST_MESSAGE, lpm, 3.0);
+    const test::KeyedText keyed = test::keyText(MESSAGE, lpm, 3.0);
     ModelPeriod period;
-    period.sampleRate = test::TEST_RATE;
+    period.sampleRate = RATE;
     period.seconds = 3.0;
     const ModelPing burst{
         .startSeconds = 0.5, .peakSnrDb = 20.0, .overdense = true, .lengthSeconds = 1.5, .seed = 9};
     const std::vector<float> samples = renderPeriod(period, keyed.key, {burst});
     const Ping ping = test::stretchAt(0.6, 1.2, period.toneHz);
-    const DecodedText decoded = decodePing(samples, test::TEST_RATE, ping, lpm);
+    const DecodedText decoded = decodePing(samples, RATE, ping, lpm);
     ASSERT_EQ(decoded.startSeconds.size(), decoded.text.size());
     int matched = 0, letters = 0;
     for (std::size_t i = 0; i < decoded.text.size(); ++i) {
@@ -162,14 +165,14 @@ TEST(PingDecoder, NoTextPastTheFade) {
 
 TEST(PingDecoder, NoiseOrNothingGivesNoText) {
     ModelPeriod period;
-    period.sampleRate = test::TEST_RATE;
+    period.sampleRate = RATE;
     period.seconds = 2.0;
     const std::vector<float> noise = renderPeriod(period, {}, {});
     const Ping ping = test::stretchAt(0.5, 0.5, 800.0);
-    EXPECT_EQ(decodePing(noise, test::TEST_RATE, ping, 2000).text, "");
-    EXPECT_EQ(decodePing({}, test::TEST_RATE, ping, 2000).text, "");
+    EXPECT_EQ(decodePing(noise, RATE, ping, 2000).text, "");
+    EXPECT_EQ(decodePing({}, RATE, ping, 2000).text, "");
     const Ping outside = test::stretchAt(9.0, 1.0, 800.0);
-    EXPECT_EQ(decodePing(noise, test::TEST_RATE, outside, 2000).text, "");
+    EXPECT_EQ(decodePing(noise, RATE, outside, 2000).text, "");
 }
 
 }  // namespace
