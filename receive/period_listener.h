@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "receive/ping.h"
+#include "receive/recordings.h"
 
 namespace trelvik {
 
 class AudioInput;
 
 struct ListenerSettings {
-    std::filesystem::path folder = "rx";             // where recordings go
-    std::int64_t limitBytes = 1000LL * 1000 * 1000;  // the recordings' disk bound
+    std::filesystem::path folder = RECORDINGS_FOLDER;  // where recordings go
+    std::int64_t limitBytes = 1000LL * 1000 * 1000;    // the recordings' disk bound
     // Finder and writer run on the caller's thread, at fixed points of the program's time,
     // so a run on the simulated clock always shows the same (tests, headless scripts).
     bool synchronous = false;

@@ -57,6 +57,7 @@ StoredRecording storeRecording(const fs::path& folder, const std::string& name,
     struct Entry {
         fs::path path;
         std::int64_t size;
+        fs::file_time_type written;
     };
     std::vector<Entry> recordings;
     std::int64_t total = size;
@@ -65,19 +66,17 @@ StoredRecording storeRecording(const fs::path& folder, const std::string& name,
         const std::string file = entry.path().filename().string();
         std::error_code sizeError;
         if (!entry.is_regular_file(sizeError)) continue;
-        // What an interrupted write left behind goes first.
-        if (file.size() > 8 && file.ends_with(".wav.tmp")) {
-            fs::remove(entry.path(), sizeError);
-            continue;
-        }
         if (!isRecordingName(file) || file == name) continue;
         const auto fileSize = static_cast<std::int64_t>(entry.file_size(sizeError));
-        recordings.push_back({entry.path(), fileSize});
+        recordings.push_back({entry.path(), fileSize, entry.last_write_time(sizeError)});
         total += fileSize;
     }
-    // The names begin with the start time, so their order is the recordings' age.
-    std::sort(recordings.begin(), recordings.end(),
-              [](const Entry& a, const Entry& b) { return a.path.filename() < b.path.filename(); });
+    // Oldest first by the files' own age: the names hold the clock's time, which may have
+    // been set back since.
+    std::sort(recordings.begin(), recordings.end(), [](const Entry& a, const Entry& b) {
+        if (a.written != b.written) return a.written < b.written;
+        return a.path.filename() < b.path.filename();
+    });
     for (const Entry& old : recordings) {
         if (total <= limitBytes) break;
         std::error_code removeError;

@@ -28,8 +28,9 @@ struct StoredRecording {
 };
 
 // Writes samples (16-bit, at sampleRate) as folder/name, the folder made when missing. Before
-// that, the oldest recordings of the folder are removed until it holds no more than limitBytes
-// with the new one.
+// that, the oldest recordings of the folder (by the time each file was written) are removed
+// until it holds no more than limitBytes with the new one, and what a write of ours killed
+// half-way left; no other file is touched.
 StoredRecording storeRecording(const std::filesystem::path& folder, const std::string& name,
                                std::span<const float> samples, int sampleRate,
                                std::int64_t limitBytes);

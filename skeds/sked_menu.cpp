@@ -75,19 +75,13 @@ void printSkeds(SkedEditor& editor) {
     }
 }
 
-std::filesystem::path driveFolder(const SkedEditor& editor, char drive) {
-    const PlatformOptions& options = editor.context.console.pc().options;
-    const std::string& given = drive == 'A' ? options.driveA : options.driveB;
-    if (!given.empty()) return given;
-    return editor.context.dir / std::string(1, drive);
-}
-
 void backupToDrive(SkedEditor& editor, char drive) {
     Console& console = editor.console();
     console.setColour(7, 1);
     console.clearScreen();
     console.printAt(1, 1, " Backup in progress....wait!");
-    const std::filesystem::path folder = driveFolder(editor, drive);
+    const std::filesystem::path folder =
+        driveFolder(console.pc().options, editor.context.dir, drive);
     // A drive folder not made yet is made, so the first backup of a new station works; one
     // that cannot be made is reported by the copies below.
     std::error_code ignored;

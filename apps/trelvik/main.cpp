@@ -21,6 +21,7 @@
 #include "platform/pc/program_exit.h"
 #include "platform/pc/program_version.h"
 #include "platform/pc/run_time_error.h"
+#include "receive/recordings.h"
 #include "station/station_folder.h"
 #include "station/trelvik_conf.h"
 
@@ -157,8 +158,13 @@ int trelvikMain(int argc, char** argv) {
         std::cerr << "trelvik: " << (choice.error.empty() ? "no front end" : choice.error) << "\n";
         return 2;
     }
-    // What a save killed half-way left in the station folder.
-    removeStaleTemporaryFiles(".");
+    // What a save or a recording killed half-way left, in every folder the run writes to (the
+    // snapshot folder is the headless front end's own).
+    for (const std::filesystem::path& folder :
+         {std::filesystem::path("."), std::filesystem::path(RECORDINGS_FOLDER),
+          driveFolder(options, ".", 'A'), driveFolder(options, ".", 'B')}) {
+        removeStaleTemporaryFiles(folder);
+    }
     Pc pc(*choice.clock, *choice.frontEnd, options);
     pc.audioOutputOpener = &openSdlKeyingAudio;  // --keying audio
     // A headless run sounds nowhere: its playback is kept, not heard.

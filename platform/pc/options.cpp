@@ -176,4 +176,11 @@ std::string platformOptionsHelp(const std::string& program) {
     return text;
 }
 
+std::filesystem::path driveFolder(const PlatformOptions& options,
+                                  const std::filesystem::path& stationDir, char drive) {
+    const std::string& given = drive == 'A' ? options.driveA : options.driveB;
+    if (!given.empty()) return given;
+    return stationDir / std::string(1, drive);
+}
+
 }  // namespace trelvik

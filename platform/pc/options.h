@@ -3,6 +3,7 @@
 // file alone; these choose only how the PC is made on this machine.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,5 +39,9 @@ struct PlatformOptions {
 // Parses argv; on a bad flag returns false with a message naming it.
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error);
 std::string platformOptionsHelp(const std::string& program);
+
+// The folder that stands for diskette drive 'A' or 'B': the option's, else stationDir/A (B).
+std::filesystem::path driveFolder(const PlatformOptions& options,
+                                  const std::filesystem::path& stationDir, char drive);
 
 }  // namespace trelvik

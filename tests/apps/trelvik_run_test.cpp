@@ -215,6 +215,24 @@ TEST_F(TrelvikRun, WithoutTheStationFileTheThreeLinesAndEnd) {
     }
 }
 
+// What a killed save or recording of ours left is gone at the next start, before anything is
+// written, in every folder the run writes to; files that only look like it stay.
+TEST_F(TrelvikRun, TheStartRemovesOurLeftoverTemporaryFilesOnly) {
+    stationFile("VGA");
+    const char* ours[] = {"SETUP.PAR.trelvik-Ab12Cd.tmp",
+                          "rx/2026-12-24_120000_EF2GH_p1.wav.trelvik-Xy34Zw.tmp",
+                          "A/MS-SKEDS.TXT.trelvik-Qq11Ww.tmp", "B/ms-log.txt.trelvik-Rr22Ee.tmp"};
+    const char* others[] = {"notes.tmp", "rx/2026-12-24_120000_EF2GH_p1.wav.tmp",
+                            "rx/field-day.wav.tmp", "A/backup.tmp"};
+    for (const char* name : {"rx", "A", "B"}) fs::create_directories(station / name);
+    for (const char* name : ours) std::ofstream(station / name) << "killed half-way";
+    for (const char* name : others) std::ofstream(station / name) << "the operator's";
+    RunResult r = run("key Alt+X\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (const char* name : ours) EXPECT_FALSE(fs::exists(station / name)) << name;
+    for (const char* name : others) EXPECT_EQ(readText(station / name), "the operator's") << name;
+}
+
 TEST_F(TrelvikRun, EditLogStartsAgainAtTheMenu) {
     stationFile("CGA");
     RunResult r = run("key L\nsnap again\ntype q\n", {"VISUAL=true", "EDITOR="});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -68,27 +69,40 @@ class RecordingsTest : public ::testing::Test {
 
 TEST_F(RecordingsTest, TheBoundRemovesTheOldestRecordingsOnly) {
     const std::int64_t size = 44 + 2 * 8000;
-    // Three fit; the fourth makes room by removing the oldest, whatever order they came in.
-    for (const char* name : {"2026-12-24_120500_EF2GH_p2.wav", "2026-12-24_120000_EF2GH_p1.wav",
-                             "2026-12-24_121000_EF2GH_p3.wav"}) {
-        const StoredRecording stored = storeRecording(dir, name, second, 8000, 3 * size);
+    // Three fit; the fourth makes room by removing the one written first. The clock was set
+    // back in between, so the names' order is not the files' age.
+    const auto now = fs::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        int minutesAgo;
+    } written[] = {
+        {"2026-12-24_121000_EF2GH_p3.wav", 30},
+        {"2026-12-24_120000_EF2GH_p1.wav", 20},
+        {"2026-12-24_120500_EF2GH_p2.wav", 10},
+    };
+    for (const auto& w : written) {
+        const StoredRecording stored = storeRecording(dir, w.name, second, 8000, 3 * size);
         ASSERT_EQ(stored.error, 0);
         EXPECT_TRUE(stored.removed.empty());
+        fs::last_write_time(dir / w.name, now - std::chrono::minutes(w.minutesAgo));
     }
+    // Other files, also ones that look like temporary files, are the operator's; only what a
+    // killed save of ours left goes.
     std::ofstream(dir / "operator-notes.txt") << std::string(100000, 'x');
-    std::ofstream(dir / "2026-12-24_120200_EF2GH_p9.wav.tmp") << "half a file";
+    std::ofstream(dir / "2026-12-24_120200_EF2GH_p9.wav.tmp") << "the operator's";
     std::ofstream(dir / "2026-12-24_120300_EF2GH_p8.wav.trelvik-Ab12Cd.tmp") << "a killed save";
     const StoredRecording stored =
-        storeRecording(dir, "2026-12-24_121500_EF2GH_p4.wav", second, 8000, 3 * size);
+        storeRecording(dir, "2026-12-24_115500_EF2GH_p4.wav", second, 8000, 3 * size);
     ASSERT_EQ(stored.error, 0);
     ASSERT_EQ(stored.removed.size(), 1u);
-    EXPECT_EQ(stored.removed[0].filename(), "2026-12-24_120000_EF2GH_p1.wav");
+    EXPECT_EQ(stored.removed[0].filename(), "2026-12-24_121000_EF2GH_p3.wav");
     EXPECT_EQ(files(), (std::vector<std::string>{
-                           "2026-12-24_120500_EF2GH_p2.wav", "2026-12-24_121000_EF2GH_p3.wav",
-                           "2026-12-24_121500_EF2GH_p4.wav", "operator-notes.txt"}));
+                           "2026-12-24_115500_EF2GH_p4.wav", "2026-12-24_120000_EF2GH_p1.wav",
+                           "2026-12-24_120200_EF2GH_p9.wav.tmp", "2026-12-24_120500_EF2GH_p2.wav",
+                           "operator-notes.txt"}));
     WavContents back;
     std::string problem;
-    ASSERT_TRUE(readWav(dir / "2026-12-24_121500_EF2GH_p4.wav", back, problem)) << problem;
+    ASSERT_TRUE(readWav(dir / "2026-12-24_115500_EF2GH_p4.wav", back, problem)) << problem;
     EXPECT_EQ(back.samples.size(), second.size());
     EXPECT_EQ(back.bitsPerSample, 16);
 
@@ -97,7 +111,7 @@ TEST_F(RecordingsTest, TheBoundRemovesTheOldestRecordingsOnly) {
         storeRecording(dir, "2026-12-24_122000_EF2GH_p5.wav", second, 8000, size - 1);
     EXPECT_TRUE(huge.tooLarge);
     EXPECT_TRUE(huge.removed.empty());
-    EXPECT_EQ(files().size(), 4u);
+    EXPECT_EQ(files().size(), 5u);
 }
 
 TEST_F(RecordingsTest, AFullDiskIsReportedAndLeavesNoPartFile) {
