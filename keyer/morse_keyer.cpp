@@ -42,10 +42,15 @@ std::int64_t MorseKeyer::rebaseLimit() const {
 
 void MorseKeyer::edge(int value, std::int64_t dotMicros) {
     KeyingLine& line = pc_.keyingLine(station_.keyingPortAddress);
-    const bool keys = line.keysSomething();
-    timeline_.reachEdge(value == KEY_UP, dotMicros, rebaseLimit(), keys);
+    // A late edge is a stall only where it changes what the line keys.
+    const bool counted = line.keysWhenWritten();
+    timeline_.reachEdge(value == KEY_UP, dotMicros, rebaseLimit(), counted);
     line.writeAt(value, timeline_.dueMicros());
-    timeline_.edgeMade(keys);
+    timeline_.edgeMade(counted);
+}
+
+long MorseKeyer::stalls() const {
+    return timeline_.stalls() + pc_.keyingLine(station_.keyingPortAddress).lateEdges();
 }
 
 void MorseKeyer::keyUp() {

@@ -77,8 +77,9 @@ class MorseKeyer {
     // one); a turn is given only when this fits before the next edge.
     // Edges that came too late to keep the chain (a stalled machine, a tune in a gap).
     long rebases() const { return timeline_.rebases(); }
-    // Edges made later than a tenth of a dot after they were due, since the keyer was made.
-    long stalls() const { return timeline_.stalls(); }
+    // Edges made later than a tenth of a dot after they were due, since the keyer was made, on
+    // a line that keys when written; on one that plays ahead, the edges that came too late.
+    long stalls() const;
 
   private:
     bool xt() const { return machineClass_ == XT_CLASS; }

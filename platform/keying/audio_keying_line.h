@@ -118,6 +118,8 @@ class AudioKeyingLine : public KeyingLine {
     void writeAt(int value, std::int64_t dueSteadyMicros) override;
     int lastValue() const override { return last_; }
     std::string failure() const override { return failure_; }
+    bool keysWhenWritten() const override { return false; }
+    long lateEdges() const override { return static_cast<long>(lateEdges_.load()); }
 
     // The output's side: the next `count` samples, asked for at steadyMicros.
     void renderStream(std::int16_t* out, int count, std::int64_t steadyMicros);

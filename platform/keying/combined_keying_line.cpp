@@ -30,4 +30,15 @@ bool CombinedKeyingLine::keysSomething() const {
                        [](const auto& line) { return line->keysSomething(); });
 }
 
+bool CombinedKeyingLine::keysWhenWritten() const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [](const auto& line) { return line->keysWhenWritten(); });
+}
+
+long CombinedKeyingLine::lateEdges() const {
+    long late = 0;
+    for (const auto& line : lines_) late += line->lateEdges();
+    return late;
+}
+
 }  // namespace trelvik

@@ -21,6 +21,8 @@ class CombinedKeyingLine : public KeyingLine {
     // The failures of the lines that failed, joined with "; ".
     std::string failure() const override;
     bool keysSomething() const override;
+    bool keysWhenWritten() const override;
+    long lateEdges() const override;
     const std::vector<std::unique_ptr<KeyingLine>>& lines() const { return lines_; }
 
   private:

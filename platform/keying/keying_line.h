@@ -28,6 +28,11 @@ class KeyingLine {
     // False where a write reaches nothing (no port, a port that failed): its lateness is
     // nobody's stall.
     virtual bool keysSomething() const { return failure().empty(); }
+    // Whether a late write makes a late edge. A wire keys when it is written; a line that plays
+    // ahead of time (the audio tone) keeps the edge's place, and counts in lateEdges() the
+    // edges that came after their place had played.
+    virtual bool keysWhenWritten() const { return keysSomething(); }
+    virtual long lateEdges() const { return 0; }
 };
 
 class NullKeyingLine : public KeyingLine {
@@ -131,6 +136,8 @@ class SidetoneKeyingLine : public KeyingLine {
     int lastValue() const override { return line_->lastValue(); }
     std::string failure() const override { return line_->failure(); }
     bool keysSomething() const override { return line_->keysSomething(); }
+    bool keysWhenWritten() const override { return line_->keysWhenWritten(); }
+    long lateEdges() const override { return line_->lateEdges(); }
     KeyingLine& inner() { return *line_; }
 
   private:

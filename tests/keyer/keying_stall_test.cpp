@@ -180,7 +180,12 @@ class SlowLine : public KeyingLine {
     }
     int lastValue() const override { return last_; }
     bool keysSomething() const override { return keys_; }
+    // As the audio tone: plays ahead, its edges late only when they came after their place.
+    bool keysWhenWritten() const override { return keys_ && !playsAhead; }
+    long lateEdges() const override { return playedLate; }
     std::int64_t hangMicros = 0;
+    bool playsAhead = false;
+    long playedLate = 0;
 
   private:
     SimulatedClock& clock_;
@@ -196,12 +201,18 @@ TEST(KeyingUnderStalls, StallsAreLateEdgesOfALineThatKeys) {
         bool keys;
         std::int64_t hangMicros;
         long stalls;
+        bool playsAhead = false;
+        long playedLate = 0;
     };
-    for (const Case& c : {Case{true, 0, 0}, Case{true, 1000, 1}, Case{false, 1000, 0}}) {
-        SCOPED_TRACE(testing::Message() << "keys " << c.keys << " hang " << c.hangMicros);
+    for (const Case& c : {Case{true, 0, 0}, Case{true, 1000, 1}, Case{false, 1000, 0},
+                          Case{true, 1000, 0, true, 0}, Case{true, 1000, 2, true, 2}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "keys " << c.keys << " hang " << c.hangMicros << " ahead " << c.playsAhead);
         StallRun run(6000);
         auto line = std::make_unique<SlowLine>(run.clock, 150, c.keys);
         line->hangMicros = c.hangMicros;
+        line->playsAhead = c.playsAhead;
+        line->playedLate = c.playedLate;
         run.pc.setKeyingLine(COM1_ADDRESS, std::move(line));
         for (int i = 0; i < 30; ++i) {
             for (char ch : std::string("PARIS ")) run.keyer.sendMsTextCharacter(ch);

@@ -238,6 +238,8 @@ TEST(AudioKeying, StreamAheadOfTheProgramPlacesLateEdgesAtOnceAndEndsSilent) {
     line.write(0);
     rig.audio->renderStream(block.data(), 48000, rig.startMicros);
     EXPECT_EQ(rig.audio->latency().lateEdges, 1) << "the key-up moved with its key-down";
+    EXPECT_EQ(line.lateEdges(), 1) << "the keyer's stall: the line played it late";
+    EXPECT_FALSE(rig.audio->keysWhenWritten()) << "a late write alone is no stall";
     const auto first = std::find_if(block.begin(), block.end(), [](auto v) { return v != 0; });
     const auto last = std::find_if(block.rbegin(), block.rend(), [](auto v) { return v != 0; });
     ASSERT_NE(first, block.end()) << "the late element was sounded";
