@@ -54,7 +54,7 @@ const SetupHelpText& setupHelpText(int item) {
     return HELP_TEXTS.front();
 }
 
-void showHelpBox(SetupConsole& console, int item) {
+std::string showHelpBox(SetupConsole& console, int item) {
     const SetupHelpText& help = setupHelpText(item);
     console.setColour(12, 1);
     console.printAt(2, 3, help.firstLine);
@@ -65,11 +65,12 @@ void showHelpBox(SetupConsole& console, int item) {
         console.printAt(row, 75, std::string(1, DOUBLE_VERTICAL));
     }
     console.printAt(4, 1, edge('\xC8', '\xBC'));  // 200, 188
-    console.waitKey();
+    const std::string key = console.waitKey();
     console.setColour(7, 1);
     for (int row = 1; row <= 4; ++row) console.printBlanks(row, 1, 76);
     drawBanner(console);
     console.setColour(26, 1);
+    return key;
 }
 
 }  // namespace trelvik

@@ -2,6 +2,7 @@
 // The help box of the setup program (F1): one or two lines about the selected item in a
 // double-line frame over the banner, until any key.
 
+#include <string>
 #include <string_view>
 
 #include "parsetup/parsetup_console.h"
@@ -16,6 +17,7 @@ struct SetupHelpText {
 };
 
 const SetupHelpText& setupHelpText(int item);
-void showHelpBox(SetupConsole& console, int item);
+// The help box until a key; gives back the key that closed it.
+std::string showHelpBox(SetupConsole& console, int item);
 
 }  // namespace trelvik

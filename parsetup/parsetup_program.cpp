@@ -29,8 +29,14 @@ void selectItem(SetupConsole& console, SetupProgramState& state, int item) {
     state.selectedItem = static_cast<std::int16_t>(item);
 }
 
-// Moves the selection or shows the help for the key of the previous pass.
-void actOnKey(SetupConsole& console, SetupProgramState& state, const std::string& key) {
+bool isArrow(const std::string& key) {
+    return isExtended(key, SCAN_UP) || isExtended(key, SCAN_DOWN) || isExtended(key, SCAN_LEFT) ||
+           isExtended(key, SCAN_RIGHT);
+}
+
+// Moves the selection or shows the help for the key of the previous pass. An arrow that
+// closes the help is not lost: it is given back to move by in the next pass.
+std::string actOnKey(SetupConsole& console, SetupProgramState& state, const std::string& key) {
     const int item = state.selectedItem;
     if (isExtended(key, SCAN_UP) && item < 10) {
         selectItem(console, state, item + 2);
@@ -41,8 +47,10 @@ void actOnKey(SetupConsole& console, SetupProgramState& state, const std::string
     } else if (isExtended(key, SCAN_LEFT) && !isEven(item)) {
         selectItem(console, state, item - 1);
     } else if (isExtended(key, SCAN_F1)) {
-        showHelpBox(console, item);
+        const std::string closing = showHelpBox(console, item);
+        if (isArrow(closing)) return closing;
     }
+    return {};
 }
 
 void highlightSelected(SetupConsole& console, const SetupProgramState& state) {
@@ -126,9 +134,9 @@ void runSetupMainLoop(SetupConsole& console, SetupProgramState& state) {
     std::string key;
     while (!state.exitFlag) {
         console.setColour(26, 1);
-        actOnKey(console, state, key);
+        const std::string carried = actOnKey(console, state, key);
         highlightSelected(console, state);
-        key = console.readKey();
+        key = carried.empty() ? console.readKey() : carried;
         console.pollMouse();
         if (console.mouse.button == 1) {
             int item = 0;

@@ -132,6 +132,17 @@ TEST_F(ParsetupTest, HelpBoxShowsTheItemsLinesInAFrameUntilAKey) {
     EXPECT_EQ(highlightedItem(), 9);
 }
 
+TEST_F(ParsetupTest, AnArrowThatClosesTheHelpMovesTooEnterOnlyCloses) {
+    // On the period (item 4): Down closes the help and moves on to item 2; an Enter that
+    // closes it does nothing more, so the period stays.
+    run(selectItem(4) + "key F1\nkey Down\n");
+    EXPECT_EQ(highlightedItem(), 2);
+    EXPECT_EQ(textAt(15, 12, 4), " 2.5");
+    run(selectItem(4) + "key F1\nkey Enter\n");
+    EXPECT_EQ(highlightedItem(), 4);
+    EXPECT_EQ(textAt(15, 12, 4), " 2.5");
+}
+
 TEST_F(ParsetupTest, FieldEditorOverwritesAndDeletes) {
     struct Case {
         std::string keys;
