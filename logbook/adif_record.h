@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "station/station_files.h"
+
 namespace trelvik {
 
-inline constexpr const char* ADIF_LOG_FILE = "trelvik.adi";
 inline constexpr const char* ADIF_VERSION = "3.1.4";
 
 struct AdifField {

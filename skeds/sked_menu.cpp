@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "platform/pc/pc.h"
 #include "skeds/sked_editor_parts.h"
 #include "skeds/sked_file.h"
 #include "skeds/sked_print.h"
+#include "station/station_files.h"
 
 namespace trelvik {
 
@@ -88,14 +90,21 @@ void backupToDrive(SkedEditor& editor, char drive) {
     std::filesystem::create_directories(folder, ignored);
     Shell& shell = *console.pc().shell;
     const std::filesystem::path dir = editor.context.dir;
-    const std::filesystem::path files[] = {
+    std::vector<std::filesystem::path> files = {
         skedFilePath(dir), findFile(dir, LOG_FILE_NAME).value_or(dir / LOG_FILE_NAME)};
-    const std::string_view names[] = {SKED_FILE_NAME, LOG_FILE_NAME};
+    std::vector<std::string> names = {std::string(SKED_FILE_NAME), std::string(LOG_FILE_NAME)};
+    // trelvik's own logs go along when there are any.
+    for (const char* own : {ADIF_LOG_FILE, RECEIVE_JOURNAL_FILE}) {
+        if (const auto found = findFile(dir, own)) {
+            files.push_back(*found);
+            names.emplace_back(own);
+        }
+    }
     bool failed = false;
     int row = 3;
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string reason = shell.copyFile(files[i], folder / names[i]);
-        const std::string name(names[i]);
+        const std::string& name = names[i];
         const std::string line = reason.empty()
                                      ? " " + name + " copied to " + drive + ":"
                                      : " " + name + " not copied to " + drive + ": " + reason;

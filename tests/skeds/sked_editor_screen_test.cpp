@@ -284,6 +284,8 @@ TEST_F(SkedEditorScreen, MenuPrintsAndBacksUpToTheDriveFolders) {
     writeSkeds({EARLY, LATE});
     fs::create_directories(dir / "floppy");
     std::ofstream(dir / "MS-LOG.TXT", std::ios::binary) << "log line\r\n";
+    std::ofstream(dir / "trelvik.adi", std::ios::binary) << "<EOH>\r\n";
+    std::ofstream(dir / "pings.tsv", std::ios::binary) << "time\tlength\n";
     run("03:00:00",
         "key B\nsnap menu\nkey s\nsnap still\nkey 2\nkey 3\nkey 4\nsnap done\nkey End\n");
     EXPECT_TRUE(contains(snap("menu")[5], " MS SKEDS  "));
@@ -298,6 +300,8 @@ TEST_F(SkedEditorScreen, MenuPrintsAndBacksUpToTheDriveFolders) {
         EXPECT_EQ(test::fileBytes(dir / drive / "MS-SKEDS.TXT"),
                   test::fileBytes(dir / "MS-SKEDS.TXT"));
         EXPECT_EQ(test::fileBytes(dir / drive / "MS-LOG.TXT"), "log line\r\n");
+        EXPECT_EQ(test::fileBytes(dir / drive / "trelvik.adi"), "<EOH>\r\n");
+        EXPECT_EQ(test::fileBytes(dir / drive / "pings.tsv"), "time\tlength\n");
     }
     EXPECT_TRUE(contains(snap("done")[13], " End......Exit editor")) << "no failure to confirm";
 }
