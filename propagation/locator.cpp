@@ -68,8 +68,13 @@ std::string neighbourLocator(const StationParameters& station) {
     std::string own = station.myLocator;
     if (own.size() < 6) return own;
     own.resize(6);
-    // Down from the last sub-square letter in use, so the neighbour is a locator too.
-    own[5] = static_cast<char>(own[5] >= 'X' ? own[5] - 1 : own[5] + 1);
+    // Up to the last sub-square letter in use, down from it and from Y and Z beyond it, so the
+    // neighbour is a locator the check takes.
+    if (own[5] == 'X') {
+        own[5] = 'W';
+    } else {
+        own[5] = static_cast<char>(own[5] > 'X' ? 'X' : own[5] + 1);
+    }
     return own;
 }
 

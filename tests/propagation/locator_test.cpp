@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "propagation/angles.h"
 #include "propagation_fixture.h"
@@ -72,13 +73,16 @@ TEST(ResolveEnteredLocator, EmptyEntriesTakeTheDefaultOrTheNeighbour) {
     EXPECT_FALSE(r.accepted);
     EXPECT_TRUE(r.beep);
 
-    EXPECT_EQ(neighbourLocator(stationAt("KP20MZ")), "KP20MY");
-    // The last sub-square letter in use has its neighbour below, so an empty entry still
-    // gives a locator the check takes.
-    EXPECT_EQ(neighbourLocator(stationAt("KP20MX")), "KP20MW");
-    r = resolveEnteredLocator(state, stationAt("KP20MX"), "", false);
-    EXPECT_TRUE(r.accepted);
-    EXPECT_EQ(r.locator, "KP20MW");
+    // The last sub-square letter in use (X) has its neighbour below, and so have Y and Z
+    // beyond it (the check takes them in an own locator): an empty entry still gives a
+    // locator the check takes.
+    for (const auto& [mine, neighbour] :
+         {std::pair{"KP20MX", "KP20MW"}, {"KP20MY", "KP20MX"}, {"KP20MZ", "KP20MX"}}) {
+        EXPECT_EQ(neighbourLocator(stationAt(mine)), neighbour);
+        r = resolveEnteredLocator(state, stationAt(mine), "", false);
+        EXPECT_TRUE(r.accepted) << mine;
+        EXPECT_EQ(r.locator, neighbour);
+    }
 }
 
 TEST(DefaultLocatorForCall, PrefixTable) {
