@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A station folder for a benchmark that runs the real program: made by scripts/make-station
 // (started without a shell), then some lines of its SETUP.PAR set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the real program costs while it waits: the trelvik binary in a station folder, started as
 // a user starts it (the terminal front end in a tmux pane, the window under an Xvfb of its own),
 // brought to the main menu, the start question, a receive period of the operating screen and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio-tone keying on the real clock: a fixed message keyed for a while at 1000, 6000 and 9999
 // LPM through the audio keying line, its stream played by a thread that takes 256 samples at a
 // time as a sound device does; each tone edge's place on the stream compared with the ideal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element lengths of a recorded keying tone, in samples, as a listener's decoder would see
 // them: for the real program keying through --keying audio with SDL's disk driver
 // (bench/keying-audio-run makes such a recording). Every mark and every element or letter gap

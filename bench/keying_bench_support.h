@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the keying benchmarks share: the message, how long each speed keys, a front end that
 // shows nothing, the keyer at a speed on COM1, and the ideal timeline of the message.

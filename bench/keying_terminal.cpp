@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the line sees when the real program keys a whole transmit period: the trelvik binary,
 // headless on the real clock, keys the serial port TRELVIK_BENCH_PORT names through the
 // terminal's own sequencer and keyer, with the line recorder preloaded. Each edge is compared with

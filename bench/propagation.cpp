@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the prediction engine: one day table (48 evaluations), one present-moment
 // evaluation, and a year of tables, each reported per evaluation. A data error (the data
 // folder missing or a file damaged) fails the run: a time on data that was not read is none.

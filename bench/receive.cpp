@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive side against a ping model of our own: the partner's text keyed by our keyer
 // (on the simulated clock), seen through underdense trails (3 ms rise, exponential fade of
 // 20-200 ms) and overdense bursts (0.3-1.5 s with flutter), each with a Doppler drift of a few

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The conditions bench/receive puts the receive side through: the sample rates a sound card
 // gives, a partner keying faster or slower than told, impulse noise, another station near the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What bench/receive measures per ping: whether the finder found it, the characters it should
 // have read, and the detector that knows the keying (the matched-filter bound).

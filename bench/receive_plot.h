@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The PNG of bench/receive: the share of pings found against peak SNR for each speed (solid),
 // the matched-filter bound beside it (dashed), and the character error rate.

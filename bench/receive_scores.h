@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What bench/receive counts the way an operator would: pings found, the characters that could
 // be copied and were, whole calls, how much of the printed text was keyed where it is printed,

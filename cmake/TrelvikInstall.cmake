@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing like a Debian program: the programs of TRELVIK_APPS to bin/, the data files to
 # share/trelvik (where the programs look for them, beside their own bin/), the man pages, the
 # desktop entry and its icon; CPack makes a .deb of the same (cpack -G DEB in the build folder).

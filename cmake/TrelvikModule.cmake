@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One library per part: every .cpp of its folder (and of the further FOLDERS named), the
 # repository root on the include path. A folder without sources yet becomes an interface
 # library, so the tree always configures.

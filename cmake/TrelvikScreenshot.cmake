@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The screenshot of the operating screen for the AppStream metadata, drawn by trelvik's own
 # renderer: a station made beside the output, a contact started by a headless script on the
 # simulated clock, and the snapshot taken in its transmit period.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The tones played when the operator acknowledges the sked alarm: "GM" in Morse, in the
 // morning hours of the station's longitude band only.

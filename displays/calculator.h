@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The prediction calculator: from the main menu's "G", the date and shower questions, the
 // partner's locator, the day's half-hour table and its views (graph, text summary, map and

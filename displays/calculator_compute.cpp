@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "displays/calculator.h"
 #include "propagation/locator.h"
 #include "propagation/prediction_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "displays/calculator.h"
 #include "displays/calculator_input.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "displays/calculator_input.h"
 
 #include "displays/shower_lists.h"

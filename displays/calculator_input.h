@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Pieces the calculator's screens share: the date fields, the mode of the screen for the
 // station's display, reading a key or a click, and setting the prediction date.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the prediction calculator keeps for the whole run, and what it is handed to run:
 // the console, the station, the propagation records and the areas it opens.

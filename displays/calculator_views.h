@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The views after a computation: the graph and the text summary with their keys and clicks,
 // and the map and scattering view opened from the summary.

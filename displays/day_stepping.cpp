@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "displays/day_stepping.h"
 
 #include "propagation/calendar.h"

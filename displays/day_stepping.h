@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Moving the prediction date one day forward or back, with the real month lengths.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The double-line frame of the text windows, in the current colours; nothing inside is touched.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The measured activity display opened from the peak calculator: the "SET SCALES" screen and
 // the page-by-page graph of a shower's measured-counts recording, with its year stepping.

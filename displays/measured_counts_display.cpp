@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measured-counts graph: a recording read sample by sample and drawn page by page as three
 // curves, then the step to the recording of the year before or after.
 

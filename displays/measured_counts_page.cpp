@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a measured-counts page: time labels and ticks, frame, legend, scale marks and the
 // wait for the operator.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "SET SCALES" screen in front of the measured-counts graph.
 
 #include <string>

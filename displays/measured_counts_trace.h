@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The drawing state of one measured-counts recording, shared by the sample reader and the
 // page-end drawing of the graph.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The files of the measured activity displays in the station's "msdata" folder: the
 // measured-counts recordings of the showers by year and the monthly count averages, with the

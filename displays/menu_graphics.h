@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The graphic title screen and main menu of a "VGA" station: star field, globe and planet,
 // the spacecraft whose body holds the menu buttons, the vector title, the start-up animation.

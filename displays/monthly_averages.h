@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The bar chart of the daily meteor count averages of one month, from "msdata/AVR##.txt".
 

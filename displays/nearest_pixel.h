@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Drawing coordinates of the graphics screens: a computed position to the nearest pixel, as the
 // PC's drawing statements round them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The shower peak calculator from the main menu's "P": the twelve major showers of a year with
 // the peak date, UT time and facts of the highlighted one, the year stepping, the ZHR history

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peak calculator's screen, its keys and its clicks.
 
 #include <string>

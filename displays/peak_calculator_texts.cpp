@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the peak calculator shows and where its mouse zones lie, apart from the screen.
 
 #include "displays/peak_calculator.h"

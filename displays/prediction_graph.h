@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The 24-hour prediction graph: efficiency, path loss, waiting time, shower ZHR and sporadic
 // rate of the day's 48 half hours, in the 16-colour layout (with the mouse readout) or the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The reflection area map: the own and the partner station with their reach circles, and, one
 // half hour per key press, the day's reflection points, the radiant on two gauges and bars

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The midline scattering view: over the sideways angle from the path, the antenna elevation
 // at which trails above the path can be met, and on each key press the reflection point of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The major and minor shower lists: fixed rows from which the accepted shower's peak date
 // (and, for a minor shower, its name and radiant) are taken by column.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The star field of the graphic screens: single points in two bands, above and below the
 // middle of the screen, the generator seeded from the timer.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The bar chart of a major shower's maximum ZHR by year, 1980..2010, on a logarithmic scale.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Keying edges on the real clock must not wait for the scheduler: the keying thread asks for
 // real-time scheduling and locked memory when the process is allowed them, and goes on quietly

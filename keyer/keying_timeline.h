@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // An absolute timeline for keying edges: each edge is due at the start of the chain plus the sum
 // of the durations before it, so waits never add up to drift. The real time of every edge is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "keyer/keying_timing.h"
 
 #include <cmath>

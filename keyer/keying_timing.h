@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Element lengths of the keyer at the two speeds, as microseconds (AT class, timed waits) and
 // as busy-loop counts (XT class).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The Morse keyer: MS messages and the identification on the transmitter's keying line. Edges
 // are kept on an absolute timeline; key traps, screen work and entry turns happen only in the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The Morse code table: 41 code strings of "." and "-" with the characters they stand for.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The keying port's self-test: test patterns keyed at rising speeds on the loopback port's
 // output, the input's changes read back, and per speed how far the elements land from their

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "keytest/loopback_port.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A keying port wired back to itself for the keying self-test: one output line (DTR or RTS)
 // is switched, one input line (DSR, CTS or DCD) is watched, and every change of the input is

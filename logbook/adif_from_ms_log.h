@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The station-log records of an existing ms-log.txt: one for each run in it that worked a
 // partner, with what the text log holds (calls, reports, dates and times, the own periods).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The station log trelvik.adi: one ADIF record for each run that worked a partner (a partner
 // call and at least one own transmit period), appended at the end of the run beside the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // ADIF 3.1.4 text: the header of a new file and one QSO record a contact, "<NAME:LENGTH>value"
 // fields ended by "<EOR>". Values are ADIF strings (ASCII 32 to 126); a value that is empty or

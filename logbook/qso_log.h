@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The QSO log "ms-log.txt": append-only lines for what was received and sent in each own
 // period, a header when a contact starts and a closing line with the burst statistics.

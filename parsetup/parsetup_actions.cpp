@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "parsetup/parsetup_actions.h"
 
 #include <cfenv>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What Enter (or a click on an item's blocks) does to each item of the setup screen.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The few console operations of the setup program, straight on the PC: text output in the
 // PC's colours, the non-blocking key read, the beep, and its own latched mouse reading.

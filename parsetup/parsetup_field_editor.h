@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The setup program's own one-line field editor: any character with code 32 to 175, overwrite
 // typing, cursor keys, Delete and Backspace; Enter ends the field, and so does the cursor

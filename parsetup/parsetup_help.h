@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The help box of the setup program (F1): one or two lines about the selected item in a
 // double-line frame over the banner, until any key.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The setup screen: where each of the sixteen items stands, and how the screen is drawn.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The setup program: its screen and main loop, then the speed test, the display check, the
 // save with its retries and the closing screen. It always ends by throwing a ProgramExit:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The computer speed index that calibrates the keyer's busy loops: N + 1 patterns of counted
 // empty loops (390, 390, 130, 390 passes, RTS of COM2 on and off between them) are timed on the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The angle functions and constants every propagation step shares. The stored values of the
 // constants matter: they are the program's own, digit for digit.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "propagation/data_items.h"
 
 #include <charconv>

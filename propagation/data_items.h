@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's free-field data-file form, item by item: leading blanks are skipped, a comma
 // or a line end (CR LF, or a CR or LF alone) closes an unquoted item, a double-quoted item

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The half-hour prediction table of a UT day and the present-moment results.
 

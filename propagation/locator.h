@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Partner locators: checking and completing entries, a default from a call's prefix, and the
 // path to the partner (distance, bearing, elevation, midpoint).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The peak date and UT time of each major shower for a year, from its J2000 peak longitude.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The current partner path and the locator values around it. One path at a time: each
 // computation overwrites the record.

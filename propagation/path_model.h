@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The meteor-scatter path model: where the trails of the current radiant reflect, the scatter
 // geometry there, the received levels and the sidescatter elevation.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The half-hour prediction table of a UT day for the calculator, and the present-moment
 // evaluation for the operating screen and the sked editor.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Everything the propagation engine keeps between calls, in one record that the run state
 // holds and a restart replaces. Each evaluation overwrites the path, reflection and shower

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Day counts, the present UT, the solar longitude and the radiant's azimuth and elevation at
 // the path midpoint.

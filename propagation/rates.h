@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Meteor rates turned into what an operator plans with: the area both stations see, the
 // waiting time between usable bursts and the reflection efficiency.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The current shower for an instant: the regional row whose key longitude the Sun has passed,
 // its activity on a Lorentz profile, and the sporadic rate of the hour.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "propagation/shower_files.h"
 
 #include "platform/files/files.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Readers of the shower data files in the station folder (tables.dataDirectory). Each sets the
 // error handler's missingFileKind before it opens its file and reports a failure there: 53 for

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Shower data: the regional current-shower table, the current shower values, the twelve major
 // showers with their peak results and rate history.

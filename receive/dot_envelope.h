@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The received tone brought down to zero frequency and summed over one dot: the filter matched
 // to the partner's dot, so its bandwidth follows the speed. Every later step (pings, decoding,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The partner's dot measured on a ping. A keyer's letter gaps are not a whole number of dots, so
 // the dot is read inside the characters only: from one mark's start to the next one's across an

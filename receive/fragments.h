@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Pieces of a decoded ping worth showing highlighted: the partner's call, the own call and the
 // message forms of a contact (reports, R before a report, the final rogers, 73). A ping often

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Clicks and crashes of static are short and wideband; the partner's tone is narrow. Before the
 // narrow filter, a sample is taken for a click where it stands far above what the noise and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One own receive period heard from the receiver's audio: the samples kept in memory while the
 // period runs, the partner's pings found by a worker now and then, and the recording written

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the receive side finds in a receive period: the partner's pings, each with its place,
 // strength, tone and decoded text. Samples are mono floats in -1..1 at the capture rate.

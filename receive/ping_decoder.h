@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reads the Morse of a ping at the partner's known speed: marks and spaces are measured in
 // dots against a threshold that follows the ping's own level as it rises and fades.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Finds the partner's pings in a receive period: the pitch (set, or the strongest narrow line
 // among the bursts), the envelope through a filter matched to the partner's dot, the noise

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "receive/power_spectrum.h"
 
 #include <fftw3.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Power spectra of short frames of the received audio (FFTW), for finding the partner's pitch
 // and drawing the spectrogram.

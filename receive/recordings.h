@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The recordings of the own receive periods in the station folder's rx/: one WAV file a period,
 // named by its start, the partner and the period number, and kept below a bound on the disk by

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "receive/slowed_playback.h"
 
 #include <algorithm>

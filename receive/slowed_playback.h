@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A ping (or a whole period) slowed down so the ear can read it, in two ways: as a tape played
 // N times slower (the pitch falls by N with it), or re-keyed: a clean tone at a set pitch keyed

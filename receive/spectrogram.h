@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A spectrogram strip around the partner's tone along a whole period, as operators are used to
 // seeing a receive period: time across, frequency up, pings as bright marks.

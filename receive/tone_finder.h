@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The partner's pitch: the strongest narrow line among the bursts of a receive period.
 

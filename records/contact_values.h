@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a run keeps for its station-log record (trelvik.adi): when its first period began, how
 // many own periods it had, the report keyed, the report the operator confirmed and what the rig

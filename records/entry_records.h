@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The polled entries of the operating screen: one field entry at a time and the time entry.
 

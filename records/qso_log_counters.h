@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Burst statistics of the received-text entries, written on the end line of the QSO log.
 // Start at 0 when the program starts; never reset during a run.

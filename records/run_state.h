@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the program shell keeps for one run: made at start-up, replaced by a restart. The
 // other areas keep records of their own, which the program holds beside this one.

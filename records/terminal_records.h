@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Everything the terminal keeps for a program run, in one record that start-up creates and a
 // restart replaces. The shell holds one of these in its run state.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The terminal's records: the run values set on the starting parameter screen (or by a sked
 // selection), the contact values and the period state of the control loop. All of them are

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "shell/end_of_run.h"
 
 #include "platform/pc/program_exit.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // How a run ends: the normal end with the closing tune and line, and the restart.
 

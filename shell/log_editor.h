@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The menu's "L": the operating system's text editor on the QSO log "ms-log.txt".
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The main menu: keys and mouse clicks lead to the working areas, the log editor, the help
 // texts and the end of the run.

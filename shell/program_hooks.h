@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The working areas and drawings the shell calls but does not own. The program fills these in;
 // an empty entry does nothing (a menu key with no area behind it is ignored).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's one run-time error handler: clears the screen, tells the operator what went
 // wrong in his terms and either returns (the caller goes on after the failed step) or ends the

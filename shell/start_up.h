@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's start: tune, Morse table, machine class, mouse, the Alt+X traps, the station
 // file, the title screen and the main menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry, the list loop and leaving the editor.
 
 #include "skeds/sked_editor.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The sked editor: the full-screen list of "MS-SKEDS.TXT" with Add, Change, Delete, Find,
 // Count, Sort, the sked menu (print, diskette backup) and, when opened from the terminal before

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The seven fields as the editor's Find, Count and Sort choose them.
 

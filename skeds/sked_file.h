@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // "MS-SKEDS.TXT": one line per sked, seven comma-separated items (texts in double quotes,
 // the two speeds in decimal), each line ended by CR LF; and its backup "MS-SKED.BAK".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add and Change: the seven fields of a sked entered in turn on the top list row.
 
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a sked's info text tells about the partner: locator, antenna gain, power.
 

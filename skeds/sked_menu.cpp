@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sked menu: back to the list, print all skeds, copy the skeds and the log to a
 // diskette folder, leave the editor.
 

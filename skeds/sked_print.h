@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The sked list as it goes to the printer, with the printer's control bytes.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One arranged contact and the in-memory list of them, as kept in "MS-SKEDS.TXT".
 

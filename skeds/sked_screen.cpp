@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's screen: title rows, the function labels, the free-memory figure and the list.
 
 #include <string>

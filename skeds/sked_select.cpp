@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Select: the current sked handed to the terminal, with the partner's locator, gain and power
 // read out of its info for the propagation model.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The values a selected sked gives the terminal, before they are written into its records.
 

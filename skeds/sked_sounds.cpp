@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's Morse signals on the speaker: one tick per dot, three per dash.
 
 #include <string_view>

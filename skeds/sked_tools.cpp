@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete, Find, Count and Sort on the list.
 
 #include <algorithm>

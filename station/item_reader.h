@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reads a data file item by item, as the station parameter file is read: leading blanks are
 // skipped; a numeric item ends at a blank, a comma or the line end; a string item ends at a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // How the station parameter file writes one value a line: string lines as they are, integer
 // and float lines with a sign position ahead and one blank behind. Each text here excludes the

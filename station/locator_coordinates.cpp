@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "station/locator_coordinates.h"
 #include "platform/text/ascii.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The centre of a six-character locator's sub-square, as the setup program stores it.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reading and writing the station parameter file: trelvik's loader with the derived values,
 // the sked editor's partial read, the setup program's read and the writer.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Files of the station folder that trelvik writes beside those of the original program, named
 // once for the parts that write, read or copy them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Making a station folder from the program's data files: the installed ones in
 // PREFIX/share/trelvik beside PREFIX/bin, or a checkout's data/ when run from its build folder.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The station parameter file "SETUP.PAR": nineteen lines, one value each, identified only by
 // position. Read once by trelvik at start-up, written whole by parsetup.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // trelvik.conf in the station folder: the command-line options a station always wants, so they
 // need not be typed on every start. One setting a line, "name = value" or "name value", where

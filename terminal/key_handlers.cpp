@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trapped keys and mouse areas of the operating screen: message choices, F8, speed and
 // locator entries, Ctrl+T, Ctrl+R, Alt+X, and the sked editor.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The late keying edges of a transmit period: counted by the keyer, shown on the operating
 // screen while the last period had any, written to the log with the period.
 

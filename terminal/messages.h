@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The texts of the contact's messages: the building blocks made when the terminal starts and
 // the message each function-key choice produces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating screen: layout, frames and star field, values, phase label, message line,
 // key-label highlight and the banner.
 

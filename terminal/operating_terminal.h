@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The terminal while it runs: the control loops of the period clock, the operating screen, the
 // polled operator entries and the key handlers, around one keyer. One instance per entry into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The polled entries of the operating screen: one key per turn, from the control loops and
 // from the keyer's gaps. Partner call, report, CQ letters, free text, speed, locator, received
 // text, and the "Set time" entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The path and shower summary of rows 11 to 18: recomputed through the propagation engine for
 // the present moment, fully after a new partner, lightly once a minute.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The period clock on the PC's UT time: clock codes, period boundaries and end windows, the
 // date of tomorrow, the alarm time before a sked start and the QRT window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ping list window over rows 11 to 18 of the operating screen: the period's pings with
 // their decoded text (the partner's call, the own call and the message forms highlighted,
 // uncertain characters dimmed), arrows choose; on VGA a spectrogram strip of the whole period

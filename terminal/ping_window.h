@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The ping list window of the receive period: which ping is chosen, which part of the list is
 // shown and how playback is set.

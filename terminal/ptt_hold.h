@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // PTT through the rig around an own transmission (a transmit period, a Ctrl+T carrier): on
 // before its first edge, off when it ends, also when it ends by an exception. A hold inside a

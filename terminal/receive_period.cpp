@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver's audio in the own receive periods: kept and recorded, the partner's pings found
 // while the period runs, and their count and the last one's time, length and SNR shown in the
 // free space at the right of rows 4 and 5.

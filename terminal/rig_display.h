@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the operating screen shows of the rig: its frequency and mode in the banner's free text
 // (the clock check's place), and the line for a rig that does not answer.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "terminal/run_terminal.h"
 
 #include "platform/pc/pc.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The MS CW operating terminal, entered with "M" from the main menu: the starting parameter
 // screen, then the operating screen with its period clock and sequencer until the run ends.

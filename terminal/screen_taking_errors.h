@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's error handler as the operating terminal passes it on: a message the handler
 // shows and goes on from has taken the whole screen, which the terminal then draws again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The period clock and the automatic sequencer: the start of the terminal, the start
 // question, the waiting phase with the sked alarm, and the receive and transmit periods on the
 // clock's period boundaries.

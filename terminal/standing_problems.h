@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The problems that last share row 24 of the operating screen: a keying line that keys
 // nothing, a rig that does not answer, and a clock off UT while the banner shows the rig. One

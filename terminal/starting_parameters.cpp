@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "terminal/starting_parameters.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The "MS CW STARTING PARAMETER SET-UP" screen: the run's calls, period, log switch, sked start
 // and QRT times and the automatic sequencer, before the operating screen.

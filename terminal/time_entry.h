@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One step of the "HH:MM:SS" time entry: the separators are added by the entry, any key but a
 // digit cancels, eight characters are checked.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reads ADIF text back for the tests, independently of the writer: the header up to <EOH>,
 // then records of <NAME:LENGTH[:TYPE]>value fields up to <EOR>. Anything that does not follow

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Forwards keying edges to an audio keying line and keeps, for each change, when it was due on
 // the keyer's timeline and where the line placed it on the stream.

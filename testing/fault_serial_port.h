@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The real serial port of the keying tests, taken by one test at a time across the test
 // processes that CTest runs side by side. Only the port TRELVIK_TEST_SERIAL names is ever

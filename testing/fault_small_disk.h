@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A folder on a small file system of its own (a size-limited tmpfs), so that a test can fill
 // the disk or make it read-only for real. Mounting needs privileges: where the machine

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A whole file as the tests look at what a program wrote: its bytes ("" when it cannot be
 // read), and a file written with exactly the bytes given.

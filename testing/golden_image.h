@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Drawings compared pixel for pixel with reviewed images. TRELVIK_UPDATE_GOLDEN=1 writes the
 // images instead of comparing.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A screen in a graphics mode (640x350 unless told), as the drawing tests start from.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Runs a piece of a test in a child process, so that a read that blocks for ever or a crash
 // fails the test instead of hanging or ending the whole test program. The child's answer comes

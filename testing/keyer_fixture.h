@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A PC on the simulated clock with a recording keying line on COM1, and a keyer on it.
 

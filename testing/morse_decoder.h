@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reads recorded keying edges back into text, as a listener would: marks of one or three dots
 // are dots and dashes, other marks are "#"; a space of under two dots joins elements, under 3.6

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A model of the partner's pings for tests and measurements: the partner's keying (key-down
 // stretches, e.g. from the keyer's recorded edges) seen through meteor trails in white noise.

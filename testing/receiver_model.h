@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What an operator's receiver adds to the partner's pings, for tests and measurements: impulse
 // noise (QRN), another station near the partner's pitch (QRM: a carrier, a station keying

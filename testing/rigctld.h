@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A real rigctld for tests: Hamlib's dummy rig (model 1, PTT by command) on a free localhost
 // port, started by the test and stopped after it. Skips the test when rigctld is not installed.

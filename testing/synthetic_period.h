@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A receive period made from our own keyer: the partner's text keyed on the simulated clock,
 // its recorded edges seen through modelled pings in white noise (receive/ping_model.h). Used by

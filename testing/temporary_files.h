@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a failed or killed save could leave behind in a folder: the names ending in ".tmp".
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The key edges of a recorded keying tone, to a small fraction of a sample. The tone's phase is
 // a function of the stream's sample number alone, so each sample where the carrier is well away

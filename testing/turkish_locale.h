@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The process in the Turkish UTF-8 locale, where the C library's case mapping of "i" and "I"
 // is not ASCII's (toupper('i') stays 'i'). A system without the locale gets it compiled by

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/console.h"
 #include "platform/text/ascii.h"
 

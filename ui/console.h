@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The console operations every screen of the program uses: text and graphics output in the
 // PC's terms, the non-blocking key read, the two latched mouse polls, key traps, the speaker

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A positive value as decimal digits at a given precision, shared by the number form and
 // picture-mask printing.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one-line field editor every form uses: overwrite typing with a block cursor, cursor
 // keys, Delete and Backspace, a character filter by mode, automatic date separators, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture-mask printing. Fields: a run of "#" with at most one "." among them (a number,
 // right-aligned, rounded half away from zero), "\" + n blanks + "\" (a string of n + 2
 // characters, cut or padded), "&" (the whole string). Everything else is printed as it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's own help texts ("README43", "MOREON43"), shown a screen at a time on the text
 // screen: arrows and PgUp/PgDn move, Home/End jump, Esc returns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's number form, as the PC prints a number: sign or blank, the shortest digits
 // of the value at its precision, fixed notation while that needs no more digits than the
 // precision holds, else the scaled form "1.234568E+07"; always a trailing blank.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The text forms of the title screen and the main menu (every display but "VGA").
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The low-memory flag byte at 0x0053F. Linux has no addressable low memory, so the byte lives
 // in a one-byte file of the per-user runtime folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parsetup: the setup program that writes the station parameter file SETUP.PAR in the
 // current folder.
 

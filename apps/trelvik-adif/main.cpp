@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvik-adif: the ADIF records of an existing ms-log.txt on standard output, one for each run
 // that worked a partner, under an ADIF header, so the old log can go into a logging program.
 

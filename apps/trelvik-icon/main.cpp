@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvik-icon: the desktop icon, drawn by the program's own graphics: the globe of the title
 // screen over its star field, cut from the 640x350 picture and shown with the square pixels of
 // a 4:3 screen. A step of the build for the install; not installed itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvik-keytest: how well the keying port holds high-speed keying. Wire the output line back
 // to an input line (DTR to DSR, say) and run it; without the wire it measures the write calls.
 

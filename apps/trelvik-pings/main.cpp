@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvik-pings: the receive side's ping finder and decoder on any recording. One line per ping
 // on standard output, tab-separated: start (seconds from the file's start), length (seconds),
 // peak SNR (dB in 2500 Hz), tone (Hz), the speed measured on the ping (LPM, "-" too short to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvik: the station program. Builds the PC from the command-line options and runs the
 // program in it, starting again on every restart, until the run ends.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "apps/trelvik/program_run.h"
 
 #include <array>

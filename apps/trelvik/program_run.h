@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One run of trelvik: every area's records made afresh, and the hooks that let the shell reach
 // the working areas. A restart throws this away and makes a new one.

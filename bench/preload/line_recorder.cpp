@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a real trelvik with LD_PRELOAD: records every TIOCMSET as the line sees it (the
 // moment the call is issued and the moment it returns), and optionally plays a bad line.
 //   TRELVIK_LINE_RECORD=FILE   where the record goes when the program ends (required)

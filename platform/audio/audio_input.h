@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The receiver's audio: mono samples in -1..1 at the input's own rate, from a stream that runs
 // on from the moment the input is opened. The program takes what has arrived when it polls;

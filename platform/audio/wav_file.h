@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // WAV files of the receiver's audio, through libsndfile: recordings written whole through a
 // temporary file and a rename, and any WAV read back as mono floats (the left channel).

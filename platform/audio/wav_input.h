@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A WAV file as the receiver: sample n of the file is the receiver's audio n / rate seconds
 // after the input was opened, on the program's clock. On the simulated clock a headless run

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // At most one picture per interval (60 a second) from a front end: a change that comes sooner
 // is held back, and the wait for input ends when it is due, so it is drawn then and not only

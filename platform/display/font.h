@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The VGA console fonts (8x14 and 8x8) from the console-setup-linux PSF files, indexed by code
 // page 437 byte; glyphs the files lack come from a small table of our own.

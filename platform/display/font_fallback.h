@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Our own glyphs for the code page 437 characters the console fonts lack.
 

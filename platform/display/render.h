@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Turning the Screen model into what people and tests look at: RGB pixels (text mode drawn
 // with the 8x14 font in 640x350), PNG files, and the UTF-8 text snapshot of the cell grid.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The PC display model: an 80x25 cell grid kept in every mode, plus a pixel plane of palette
 // indices in the graphics modes. Front ends and snapshots only read it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turtle drawing language of the graphics modes.
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines, boxes, circles and the flood fill of the graphics modes.
 
 #include <algorithm>

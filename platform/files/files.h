@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Files in the station folder: names matched case-insensitively, whole-file rewrites through a
 // temporary file and a rename (platform/replacement_file.h), appends flushed before the call

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A whole-file rewrite: the new contents go to a temporary file beside the file they replace
 // and are renamed over it only when complete, so a crash, a kill or a full disk never leaves

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The headless front end: input from a script, time from the simulated clock, snapshots to
 // a folder. One command a line; "#" at the start or after a blank begins a comment:

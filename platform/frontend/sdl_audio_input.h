@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The receiver's audio from a sound card input through SDL capture. A build without SDL2 has a
 // stand-in that says so.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The window front end (SDL2). Built as a stand-in that reports itself unavailable when SDL2
 // is not installed.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The terminal front end (ncurses). Built as a stand-in that reports itself unavailable when
 // ncurses is not installed.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The PC keyboard's codes as readKey returns them: a plain key is its character, an extended
 // key "\0" followed by its scan code.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The PC keyboard: a type-ahead queue of key events and the 24 key traps.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The mouse driver: pointer in pixels of the current mode's plane (text mode: 640x200, the
 // driver's 8x8 cells), buttons as bits (1 left, 2 right).

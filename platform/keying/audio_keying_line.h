@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Keying as an audio tone for the transmitter's audio input: key down and key up switch a sine
 // tone with raised-cosine edges, so the signal has no key clicks. A transmission's first edge

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Several keying lines keyed together (the serial line and the audio tone): every write goes to
 // each; a failure of one is reported while the others go on keying.

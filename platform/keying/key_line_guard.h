@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A small guard process beside a keying port: it holds the port's descriptor and a pipe from
 // the program; when the program ends by any means (kill -9, a crash, the OOM killer) the pipe

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/keying/key_line_safety.h"
 
 #include <fcntl.h>

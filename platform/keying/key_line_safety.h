@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The transmitter is never left keyed when the process is stopped by a signal.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The transmitter's keying line: the serial port's modem control register. 3 keys down (DTR and
 // RTS on), 0 up. Contract: write() never blocks longer than an edge's slack (microseconds) and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // keying.tsv of a headless run: one line per write to the keying line,
 // "MICROSECONDS<TAB>VALUE". The edges are written out in blocks as they come, so a run of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/keying/serial_port_open.h"
 
 #include <dirent.h>

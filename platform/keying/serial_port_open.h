@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Opening a keying port as serial programs on Linux do: for this program alone (flock on the
 // device and TIOCEXCL), both lines low at once, and, on a port that is not the machine's

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One reader of command lines for every program: "--name VALUE", "--name=VALUE", flags, and
 // the arguments that are no option. Each program lists its options with what to do with each.

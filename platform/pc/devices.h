@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The smaller PC devices: printer, command runner, free memory, random numbers.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The part the program's guard processes share: a child that learns of the program's end by
 // any means (kill -9, a crash, the OOM killer) from a pipe only the program writes to.

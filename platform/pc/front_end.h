@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What shows the PC to a person (window, terminal) or to a test (headless). Every method has a
 // do-nothing default, so a front end implements only what its device has.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Command-line flags of the deliverables. The station itself is configured by its parameter
 // file alone; these choose only how the PC is made on this machine.

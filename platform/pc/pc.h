@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The virtual PC the program runs on: every device in one object, handed by reference to the
 // code above platform/. service() is the "between any two steps" point: the front end's input

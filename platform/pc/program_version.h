@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The version and licence every program states: one version for the whole build (CMake's
 // project version), so the programs, their man pages and the package agree.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Run-time errors travel as classic error numbers to the program's one handler. "Resume next"
 // is the handler returning; "end" is the handler throwing a ProgramExit.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The transceiver under rig control: PTT for own transmissions and what it is tuned to.
 // Contract: no call waits on the rig's I/O, except setPtt(true), which waits a bounded time for

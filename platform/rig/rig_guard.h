@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A guard process beside a rig with PTT by command: when the program ends in a way that runs
 // none of its own code (kill -9, a crash, the OOM killer), the pipe from the program reads

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A rig through Hamlib: any model rigctl knows, 2 being a running rigctld on HOST:PORT.
 

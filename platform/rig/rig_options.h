@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The rig-control options: which Hamlib rig, where it is, and whether PTT goes through it.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The rig's recording twin: every PTT request with its time on the program clock, for tests and
 // headless runs (ptt.tsv). Alone it stands for a rig with a reading set by the test and can be

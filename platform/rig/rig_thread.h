@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A rig whose I/O runs on a thread of its own: PTT requests and the polling of frequency and
 // mode never wait on the rig in the program's thread (setPtt(true) waits a bounded time for the

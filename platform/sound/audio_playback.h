@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Slowed playback of the receiver's audio through the sound output. play() and stop() return at
 // once; the sound fades in and out over a few milliseconds, so starting, replacing or stopping a

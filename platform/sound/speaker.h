@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The PC speaker. Every tone takes its real time on the program's clock, heard or not: the
 // terminal uses silent notes as timed pauses.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Letters and digits of calls, locators, keys and file names, by ASCII alone: the C library's
 // classes and case mapping follow the locale (in a Turkish one "i" has no single-byte upper

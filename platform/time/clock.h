@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The PC clock on UT: time and date strings, the seconds-since-midnight timer, waits and
 // setting the time of day. The real clock is the system's UTC plus an in-program offset; the

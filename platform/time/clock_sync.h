@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Whether the system clock is kept on UT: the kernel's synchronisation state (the unsynchronised
 // flag and the estimated error that chrony or another time daemon keeps up to date), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The man pages of the installed programs: one for each, naming every option its --help
 // prints and no other, and formatted by groff without a warning. The bash completions of the
 // programs that have one offer the same options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parsetup program as the operator starts it: headless, on the simulated clock, in a
 // station folder of its own.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real trelvik binary in a headless contact against a real rigctld: PTT on and off at the
 // period edges, the frequency in the banner and a valid ADIF record appended to trelvik.adi.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real trelvik binary ended other than by the operator in the middle of a contact: by a
 // signal from outside, and by the error handler's end at once. Each keeps what a normal end
 // writes: the end-of-run lines of ms-log.txt (a signal) and the contact's ADIF record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real trelvik binary run headless in a station folder made from the data files.
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A PC on the simulated clock fed from a queue of steps (keys, clicks, checks): each step is
 // taken when the program next polls and finds no input, so a check sees the screen exactly as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel-for-pixel comparison of drawings with reviewed images.
 
 #include "testing/golden_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator reached from the main menu in a headless run driven by a script, as an
 // operator would go through it; the snapshots are what he would have seen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator's screens as the operator meets them: keys and clicks in, rows of the screen
 // and the engine's records out.
 

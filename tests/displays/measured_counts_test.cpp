@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measured-counts display: settings, pages, curves with gaps, the log scale, clearing the
 // old trace, the year stepping and the missing file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names and the value-by-value reading of the measured data files.
 
 #include <gtest/gtest.h>

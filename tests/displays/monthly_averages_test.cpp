@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monthly averages chart and its own missing-file lines.
 
 #include <gtest/gtest.h>

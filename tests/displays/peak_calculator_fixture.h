@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A station folder in a temporary directory with the major-shower files and an "msdata"
 // folder, a PC on the simulated clock driven by a headless script, and the records the peak

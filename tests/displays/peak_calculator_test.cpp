@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peak calculator: its rows and zones, and the screen run from a headless script.
 
 #include <gtest/gtest.h>

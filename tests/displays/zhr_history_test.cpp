@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ZHR history chart: the log scale, bars beyond the frame, bars of no height.
 
 #include <gtest/gtest.h>

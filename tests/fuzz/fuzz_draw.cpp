@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turtle drawing language, in each screen mode (the first byte picks it).
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture-mask printing. The input is the mask on its first line, then one value per line:
 // a line starting with "$" is a string (the rest of the line), any other a number as strtod
 // reads it ("1e300", "-inf", "nan" included).

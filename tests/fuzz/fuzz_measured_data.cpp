@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measured activity files. The first byte picks what the rest of the input stands for: a
 // measured-counts recording shown page by page, a month's averages chart, or values read one
 // by one as the recordings are read.

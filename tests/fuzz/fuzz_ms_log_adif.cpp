@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ms-log.txt to ADIF records (trelvik-adif): any text gives records whose fields are ADIF
 // strings with lengths that match, one <EOR> each.
 

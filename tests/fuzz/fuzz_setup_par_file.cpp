@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station parameter file: the item reader, trelvik's start-up load with both error
 // answers, the setup program's read and the sked editor's partial read; a station that reads
 // is then taken through a day's prediction, as trelvik uses it.

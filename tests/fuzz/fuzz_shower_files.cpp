@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shower data files. The first byte picks the file the rest of the input stands for
 // (the regional table, the major showers or their ZHR history; the other files are the
 // repository's own) and the month the engine then evaluates with what was read.

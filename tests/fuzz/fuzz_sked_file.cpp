@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sked file "MS-SKEDS.TXT": the item-by-item reader, the failure line shown to the
 // operator, the date keys of each sked, and the file written back from the list.
 

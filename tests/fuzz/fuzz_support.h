@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Shared pieces of the fuzz targets: the two answers of the program's error handler (resume
 // next, and end), and a scratch folder for the readers that open a file.

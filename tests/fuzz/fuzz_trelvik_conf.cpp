@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvik.conf: any text is either taken whole or refused with a message naming the line.
 
 #include <cstdint>

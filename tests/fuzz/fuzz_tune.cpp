@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker's music language, as playTune takes it.
 
 #include <cmath>

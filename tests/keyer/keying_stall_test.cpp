@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole elements under stalls, on the simulated clock: writes that hang before or after their
 // edge and waits that wake late, at random, while messages are keyed at four speeds. No
 // stretch on the line may come out shorter than its bound, every stretch no stall touched keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keying self-test against the port model and against the test serial port.
 
 #include <gtest/gtest.h>

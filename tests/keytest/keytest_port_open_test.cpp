@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a keying port never keys the transmitter: lines left high by whoever had the port
 // before are low from the moment our descriptor exists.
 

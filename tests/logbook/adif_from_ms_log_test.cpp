@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ms-log.txt turned into station-log records: one a run that worked a partner, with the calls,
 // reports, dates and times the text log holds.
 

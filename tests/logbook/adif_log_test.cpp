@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station log trelvik.adi: the record of a worked run read back field by field, the header
 // of a new file, values that cannot be written, and whole records on a full disk.
 

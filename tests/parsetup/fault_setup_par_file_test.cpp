@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station file on a read-only file or disk and on a full disk: the setup program's
 // write-protect lines and retries, the file as it was, and trelvik still starting from it.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Runs the setup program in-process on the simulated clock with a headless script, in a
 // folder of its own, and reads the screen it ended on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving: the speed test on the simulated clock, the display class, the file written byte for
 // byte and read back, the write retries and the closing screen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup screen: defaults, selection, mouse, help, field entry and the item actions.
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A front end's pacing: at most one picture per interval, a change held back ends the wait for
 // input when it is due (else a quick second key would show only a second later).
 #include "platform/display/draw_pacing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer on a disk that fills up and on read-only files: a failed rewrite leaves the
 // old file whole, a failed append leaves the log as it was, and nothing marked read-only is
 // replaced.

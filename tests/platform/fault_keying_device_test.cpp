@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keying device goes away while the line is keyed (a USB adapter pulled out): the line
 // reports it once, stays up and keeps taking writes without keying.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keying process stopped by SIGTERM, SIGHUP or SIGINT lifts the key in its signal handler
 // before the signal ends it, checked on a real serial port. (kill -9 is left to HUPCL at the
 // port's last close: the terminal's keying safety test.)

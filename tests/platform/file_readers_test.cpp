@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every reader of the station folder against what a careless or unlucky station leaves in a
 // file's place: a folder, a FIFO, a link to /dev/zero or to itself, a file far too large, and a
 // text saved with a UTF-8 byte-order mark. The first five are the reader's missing or damaged case

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/frontend/select/front_end_choice.h"
 
 #include <gtest/gtest.h>

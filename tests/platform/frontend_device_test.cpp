@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front ends on real devices: the window on an X display (Xvfb) driven by xdotool, the
 // terminal in a tmux pane driven by send-keys. scripts/check-frontends starts the devices and
 // sets TRELVIK_TEST_X_DISPLAY and TRELVIK_TEST_TMUX; without them these tests are skipped.

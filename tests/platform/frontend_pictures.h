@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Comparing the window's picture with the rendered Screen: every pixel of the picture at the
 // centre of where it lands in the (larger) frame.

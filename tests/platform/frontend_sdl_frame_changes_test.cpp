@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window draws again only the parts of its frame that show a changed picture pixel: drawn
 // on top of the old frame, those parts must give the frame of the new picture, at whole and
 // at uneven scales.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's key table: SDL key events to PC key codes and keyboard-flag bytes.
 #if __has_include(<SDL.h>)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's speaker: tone changes stamped on the program clock become samples at the same
 // distances, through the voice alone and through SDL's disk audio driver.
 #if __has_include(<SDL.h>)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front end on SDL's dummy video driver: the picture in the window is the rendered
 // Screen scaled into the 4:3 frame, and SDL input reaches the keyboard and mouse queues.
 #if __has_include(<SDL.h>)

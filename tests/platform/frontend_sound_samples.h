@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Tones found in a stream of samples: where each sounding stretch starts, how long it lasts
 // and its frequency counted from the sign changes.

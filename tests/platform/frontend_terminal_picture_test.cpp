@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Screen as terminal cells: text cell for cell, graphics reduced to quadrant blocks with
 // the text over the picture kept readable.
 #if __has_include(<ncurses.h>)

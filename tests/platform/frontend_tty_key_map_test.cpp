@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's key table: ncurses key codes and byte sequences to PC key events.
 #if __has_include(<ncurses.h>)
 

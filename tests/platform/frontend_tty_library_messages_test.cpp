@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What libraries write to standard error while the terminal front end owns the terminal: into
 // the station folder's file, standard error given back as it was.
 #if __has_include(<ncurses.h>)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program driven end to end by a headless script on the simulated clock.
 
 #include <gtest/gtest.h>

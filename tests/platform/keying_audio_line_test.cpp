@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio keying line, fed by the real keyer on the simulated clock and played by a capture
 // that takes the stream as a sound device would (in real time, a chunk at a time).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio keying line through SDL's own sound device, recorded by SDL's disk audio driver.
 
 #include <gtest/gtest.h>

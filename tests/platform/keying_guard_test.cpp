@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kill -9 in the middle of a dash while another process holds the port open (so the last
 // close, and HUPCL with it, never comes): the guard lowers DTR and RTS within 10 ms. Checked
 // on a real serial port; skipped only where none can be keyed.

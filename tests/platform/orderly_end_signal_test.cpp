@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program that ends in order on a signal: the signal lifts and holds the key, tells the
 // program through endSignal() and a wake descriptor, and still ends the process by that signal
 // when the program never gets to its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rig through Hamlib: the dummy rig in-process, a real rigctld started for the test, a rig
 // that stops answering, and PTT off when the program is stopped by a signal.
 

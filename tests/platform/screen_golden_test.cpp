@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small drawings compared pixel for pixel with reviewed images in golden/.
 // TRELVIK_UPDATE_GOLDEN=1 rewrites the images instead of comparing.
 

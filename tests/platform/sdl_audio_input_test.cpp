@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound input through SDL's own capture path: the disk audio driver reads its capture
 // samples from a file, so the real device code runs without a sound card.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a keying port: for one program at a time, naming the holder otherwise; the speed
 // left at B0 on a port that is not a console; a console's settings never touched.
 

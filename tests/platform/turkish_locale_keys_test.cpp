@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys under a Turkish locale, where the C library maps "I" to a lower case that is no ASCII
 // letter: the terminal's Alt forms and the named keys of scripts and front ends stay the
 // PC's keys.

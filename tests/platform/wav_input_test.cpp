@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A WAV file as the receiver: it is heard on the program clock from the moment it is opened,
 // the left channel of a stereo file, silence after its end, and bad files named.
 

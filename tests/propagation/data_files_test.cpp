@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad data files: each reaches the error path with its file kind, and nothing read from a
 // damaged file can upset the engine.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station values a hand-edited station file can hold but the setup program never writes.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Shared pieces of the propagation tests: a station at a locator, a recording error handler
 // and a scratch folder for data files.

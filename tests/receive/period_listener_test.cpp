@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A receive period heard: the finder looks at fixed amounts of audio and not when the period
 // is about to end, the recording is the period's samples, a failed write says so once and
 // stops recording, and the worker's results come through on the real clock's way too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recordings in rx/: their names, the disk bound that removes the oldest first and never
 // another file, and a full disk reported.
 

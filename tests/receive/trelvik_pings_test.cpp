@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvik-pings as the operator runs it on a recording: the ping lines on standard output, and
 // a clear message with exit status 2 for a file that is not a readable WAV file.
 

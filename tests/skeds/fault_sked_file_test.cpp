@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sked editor saving onto a full disk and into a read-only file or disk, with the
 // program's own error handler: the operator's message, the old file as it was, and the
 // program ending or going on as the handler decides.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor driven by headless scripts on the simulated clock, read from its snapshots.
 
 #include <gtest/gtest.h>

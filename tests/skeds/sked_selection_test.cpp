@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a selected sked hands to the terminal: the partner's own speed, which the receive side
 // listens at, when the sked gives one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making a station folder from a folder of data files, and where the data files are looked for.
 
 #include "station/station_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the run's station-log record notes from a whole contact on the simulated clock.
 
 #include <gtest/gtest.h>

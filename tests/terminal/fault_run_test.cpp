@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole terminal run when the disk fills up under the QSO log and when the keying device
 // goes away in the middle of a transmission: the program keeps its periods and keying.
 

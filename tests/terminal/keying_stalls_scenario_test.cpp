@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A transmit period whose keying line stalled: the count is shown on the operating screen and
 // logged with the period; a later period without stalls clears the screen and logs none.
 

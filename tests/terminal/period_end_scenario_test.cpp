@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an own transmit period ends: the keying before the boundary, PTT off and the receive
 // recording from the boundary on; and the end sign of "E" pressed before or during the period.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive side in a contact: slowed playback of the chosen ping through the PC's sound
 // output, never into the transmit period, and the window's keys.
 

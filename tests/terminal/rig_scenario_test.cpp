@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rig in a whole contact on the simulated clock: PTT on at the start of each own transmit
 // period before the start pulse and off after its last edge, off on every way out of a period,
 // the rig's frequency and mode in the banner, and a rig that stops answering.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A whole terminal run through a headless script on the simulated clock: the station file's
 // values, the program's end of run, and the keying recorded on COM1.

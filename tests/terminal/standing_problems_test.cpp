@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lasting problems of row 24: which lines there are, and whose turn it is.
 
 #include "terminal/standing_problems.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A station folder of its own (the current directory while a test runs), a PC on the simulated
 // clock at 2026-12-24 12:04:00 UT, a console and the terminal's records.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A PC on the simulated clock whose keys are pushed by the test. When the program polls for a
 // key that was never pushed the front end throws, so a test that would hang fails instead.

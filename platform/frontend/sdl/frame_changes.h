@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What of the window to draw again when the picture changed: the picture is scaled into the
 // frame pixel by pixel (each frame pixel shows the picture pixel under its centre), so a change

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Where the PC picture sits in the window: a 4:3 frame scaled by a whole factor where the
 // window allows it, centred; and the way back from a window pixel to the mouse driver's plane.

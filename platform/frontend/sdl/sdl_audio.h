@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The speaker through SDL audio: a square wave voice behind the device's callback. A device's
 // thread wakes for every buffer even while it plays silence, so after a few seconds without a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/frontend/sdl_audio_input.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // SDL key and text events as PC key events. Pure functions, so the table is testable without a
 // window.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The window front end. The window, its events and its drawing live on a thread of their own
 // that also created the window (as SDL requires); the program's thread only copies the Screen

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The speaker's sound as samples: tone changes stamped with the program clock, played at the
 // same distances in samples. The audio device only follows the program's timeline; it never

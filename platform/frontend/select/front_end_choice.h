@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Chooses and makes the front end: --frontend, else the window when a display can be opened,
 // else the terminal when standard input is one. Headless needs --script.

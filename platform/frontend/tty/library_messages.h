@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // While the terminal front end owns the terminal, what libraries write to standard error (the
 // sound system's complaints when there is no sound device, and the like) would land in the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/frontend/tty/terminal_key_map.h"
 
 #include <ncurses.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Terminal input as PC key events. A terminal cannot tell the lock states: every key carries
 // Num Lock on, so the Ctrl+R and Ctrl+T traps (which need a lock on) work from a terminal.

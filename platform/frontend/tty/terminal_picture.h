@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The Screen as terminal cells: text screens cell for cell; graphics screens reduced to
 // quadrant block characters, one terminal cell per text cell, with the text printed over the

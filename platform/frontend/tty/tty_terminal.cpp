@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/frontend/tty/tty_terminal.h"
 
 #include <langinfo.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The terminal front end on ncurses: the Screen drawn as terminal cells (see
 // terminal_picture.h), keys and mouse from the terminal. Everything runs on the program's
