@@ -78,6 +78,8 @@ class OperatingTerminal : public KeyerService {
     void updateClockCode();
     void drawProgressBar();
     void clearProgressBar();
+    // PgUp, "S" and "L" and the clicks that stand for them, where the running loop takes them.
+    void actOnEntryKeys(const std::string& key);
     void soundAlarm();
     void skedStartWait();
     void refreshOnSecond(const std::string& time, bool alsoSecond20);

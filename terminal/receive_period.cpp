@@ -9,6 +9,7 @@
 #include "platform/pc/pc.h"
 #include "receive/slowed_playback.h"
 #include "terminal/operating_terminal.h"
+#include "terminal/terminal_keys.h"
 #include "ui/console.h"
 
 namespace trelvik {
@@ -135,11 +136,11 @@ std::string OperatingTerminal::pingWindowKey(const std::string& key) {
         return key;
     }
     const int count = static_cast<int>(listener_->pings().pings.size());
-    if (key == "\x1b" || key == PING_WINDOW_KEY) {
+    if (key == KEY_ESCAPE || key == PING_WINDOW_KEY) {
         closePingWindow();
-    } else if (key == std::string("\0H", 2)) {
+    } else if (key == KEY_UP) {
         choosePing(pingWindow_.chosen - 1);
-    } else if (key == std::string("\0P", 2)) {
+    } else if (key == KEY_DOWN) {
         choosePing(pingWindow_.chosen + 1 < count ? pingWindow_.chosen + 1 : pingWindow_.chosen);
     } else if (key == "T" || key == "K") {
         playChosen(key == "K");

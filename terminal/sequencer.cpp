@@ -16,6 +16,7 @@
 #include "terminal/operating_terminal.h"
 #include "terminal/period_clock.h"
 #include "terminal/ptt_hold.h"
+#include "terminal/terminal_keys.h"
 #include "ui/console.h"
 
 namespace trelvik {
@@ -184,16 +185,12 @@ void OperatingTerminal::selectFirstMessage() {
         }
         pollOperatorInput();
         serviceEntries();
-        if (timeEntryRequest_) openTimeEntry();
-        if (skedEditorRequest_) openSkedEditor();
         if (!state_.messageText.empty()) break;
-        if (!entryActive(true)) {
-            const std::string key = upper(console_.readKey());
-            if (key == std::string("\0H", 2)) changeBackground(1);
-            if (key == std::string("\0P", 2)) changeBackground(-1);
-            if (key == std::string("\0I", 2)) openTimeEntry();
-            if (key == "S") openSkedEditor();
-        }
+        std::string key;
+        if (!entryActive(true)) key = upper(console_.readKey());
+        if (key == KEY_UP) changeBackground(1);
+        if (key == KEY_DOWN) changeBackground(-1);
+        actOnEntryKeys(key);
     }
 }
 
@@ -234,18 +231,13 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
         if (!entryActive(true)) key = upper(console_.readKey());
         if (state_.alarmOn != 0) {
             soundAlarm();
-            if (key == " ") {
+            if (key == KEY_SPACE) {
                 printAt(14, 50, std::string(17, ' '), 7);
                 state_.alarmOn = 0;
                 if (context_.acknowledgementTones) context_.acknowledgementTones();
             }
         }
-        if (timeEntryRequest_ || key == std::string("\0I", 2)) openTimeEntry();
-        if (skedEditorRequest_ || key == "S") openSkedEditor();
-        if (receivedEntryRequest_ || key == "L") {
-            receivedEntryRequest_ = false;
-            if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
-        }
+        actOnEntryKeys(key);
     }
 }
 
@@ -254,6 +246,20 @@ OperatingTerminal::Next OperatingTerminal::receiveFirst() {
     state_.periodStartTimer = console_.timer();
     receiveStartUtc_ = pc_.clock.utcMicros();
     return Next::RECEIVE;
+}
+
+void OperatingTerminal::actOnEntryKeys(const std::string& key) {
+    // The time entry and the sked editor not while transmitting; the received text once the
+    // first message is chosen, with the log on.
+    if (loop_ != Loop::TRANSMIT) {
+        if (timeEntryRequest_ || key == KEY_PAGE_UP) openTimeEntry();
+        if (skedEditorRequest_ || key == "S") openSkedEditor();
+    }
+    if (loop_ == Loop::IDLE) return;
+    if (receivedEntryRequest_ || key == "L") {
+        receivedEntryRequest_ = false;
+        if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
+    }
 }
 
 void OperatingTerminal::soundAlarm() {
@@ -340,12 +346,7 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
         if (key == "E") endSignRequested_ = true;
         if (key == "B") return Next::TRANSMIT_NO_ID;
         if (key == "P") return Next::WAIT;
-        if (timeEntryRequest_ || key == std::string("\0I", 2)) openTimeEntry();
-        if (skedEditorRequest_ || key == "S") openSkedEditor();
-        if (receivedEntryRequest_ || key == "L") {
-            receivedEntryRequest_ = false;
-            if (station_.msLogOn != 0 && !entryActive(false)) openEntry(FIELD_RECEIVED);
-        }
+        actOnEntryKeys(key);
         if (!pingWindow_.open) refreshOnSecond(console_.timeString(), true);
         if (ownPeriodBegins()) return Next::TRANSMIT_NEW;
     }
@@ -527,10 +528,7 @@ OperatingTerminal::TransmitEnd OperatingTerminal::keyMessages() {
         drawProgressBar();
         if (!entryActive(true)) {
             const std::string key = upper(readKeyInGap());
-            if ((key == "L" || receivedEntryRequest_) && station_.msLogOn != 0) {
-                openEntry(FIELD_RECEIVED);
-            }
-            receivedEntryRequest_ = false;
+            actOnEntryKeys(key);
             if (key == "P") return TransmitEnd::PAUSE;
             if (key == "E") endSignRequested_ = true;
         }
@@ -598,10 +596,7 @@ OperatingTerminal::TransmitEnd OperatingTerminal::waitForPeriodEnd() {
         }
         if (!entryActive(true)) {
             const std::string key = upper(pc_.keyboard.readKey());
-            if ((key == "L" || receivedEntryRequest_) && station_.msLogOn != 0) {
-                openEntry(FIELD_RECEIVED);
-            }
-            receivedEntryRequest_ = false;
+            actOnEntryKeys(key);
             if (key == "P") return TransmitEnd::PAUSE;
         }
         drawProgressBar();
