@@ -12,6 +12,7 @@
 #include "keyer/morse_keyer.h"
 #include "platform/rig/rig.h"
 #include "receive/period_listener.h"
+#include "terminal/period_sequencer.h"
 #include "terminal/ping_window.h"
 #include "terminal/run_terminal.h"
 #include "terminal/screen_taking_errors.h"
@@ -39,33 +40,33 @@ class OperatingTerminal : public KeyerService {
   private:
     // Which loop runs: decides what F8 and clicks do.
     enum class Loop { START_QUESTION, IDLE, WAITING, RECEIVE, TRANSMIT };
-    enum class Next { WAIT, RECEIVE, TRANSMIT_NEW, TRANSMIT_NO_ID, TRANSMIT_KEEP };
-    // How the keying of a transmit period ended: at its end boundary (nothing more fitted
-    // before it), by F8, or by a pause ("P").
-    enum class TransmitEnd { PERIOD_END, F8, PAUSE };
 
     // sequencer.cpp
     void startTerminal();
     void askStartQuestion();
     void countTowardsReminderBeep();
     void selectFirstMessage();
-    Next waitingLoop();
-    Next receivePeriod();
-    // The receive period that comes first ("N", F8 or a sked start in the waiting phase).
-    Next receiveFirst();
+    // The phases run until the event that ends them; the sequencer's rules say what follows.
+    SequencerEvent waitingLoop();
+    SequencerEvent receivePeriod();
+    // The one place where every receive period ends, before what follows it begins.
+    void receivePeriodEnds();
+    // The actions of a step of the sequencer, in their order.
+    void carryOut(std::uint32_t actions);
     // Whether a boundary that starts the own transmit period is under way.
     bool ownPeriodBegins();
-    Next transmitPeriod(Next how);
+    // actions: those of the step that began it (WITHOUT_IDENTIFICATION).
+    SequencerEvent transmitPeriod(std::uint32_t actions);
     // The boundary (UT microseconds) at which a transmit period started now ends; -1 none.
     std::int64_t transmitPeriodEnd();
     // Whether keying of spanMicros from the next element on ends before the period's end.
     bool endsBeforePeriodEnd(std::int64_t spanMicros);
     // Start pulse, identification and the repeated message, up to the last character that ends
-    // before the period's end, F8 or "P".
-    TransmitEnd keyTransmission(Next how);
-    TransmitEnd keyMessages();
+    // before the period's end (PERIOD_END), F8 or "P" (PAUSE).
+    SequencerEvent keyTransmission(bool withIdentification);
+    SequencerEvent keyMessages();
     // PTT and the key line wait for the boundary.
-    TransmitEnd waitForPeriodEnd();
+    SequencerEvent waitForPeriodEnd();
     // A word gap and "K", where they fit.
     void endWithLetterK();
     // The end sign at identification speed, and the end of the run.

@@ -15,6 +15,7 @@
 #include "terminal/messages.h"
 #include "terminal/operating_terminal.h"
 #include "terminal/period_clock.h"
+#include "terminal/period_sequencer.h"
 #include "terminal/ptt_hold.h"
 #include "terminal/terminal_keys.h"
 #include "ui/console.h"
@@ -43,22 +44,60 @@ void countPeriod(std::int16_t& periodNumber) {
 
 [[noreturn]] void OperatingTerminal::run() {
     startTerminal();
-    Next next = waitingLoop();
+    SequencerState phase = SequencerState::WAITING;
+    SequencerEvent event = waitingLoop();
     for (;;) {
-        switch (next) {
-            case Next::WAIT:
-                next = waitingLoop();
+        const SequencerStep step = sequencerStep(phase, event, state_.iStart == "Y");
+        if (phase == SequencerState::RECEIVE && step.next != SequencerState::RECEIVE) {
+            receivePeriodEnds();
+        }
+        carryOut(step.actions);
+        phase = step.next;
+        switch (phase) {
+            case SequencerState::WAITING:
+                event = waitingLoop();
                 break;
-            case Next::RECEIVE:
-                next = receivePeriod();
-                endListening();
+            case SequencerState::RECEIVE:
+                event = receivePeriod();
                 break;
-            case Next::TRANSMIT_NEW:
-            case Next::TRANSMIT_NO_ID:
-            case Next::TRANSMIT_KEEP:
-                next = transmitPeriod(next);
+            case SequencerState::TRANSMIT:
+                event = transmitPeriod(step.actions);
                 break;
         }
+    }
+}
+
+void OperatingTerminal::receivePeriodEnds() {
+    endListening();
+}
+
+void OperatingTerminal::carryOut(std::uint32_t actions) {
+    if ((actions & WRITE_PERIOD_LOG) != 0) {
+        takeKeyingStalls();
+        writePeriodLog(console_, records_, station_.msLogOn, errors_);
+        redrawAfterError();
+    }
+    if ((actions & COUNT_AFTER_PERIOD) != 0) countPeriod(state_.periodNumber);
+    if ((actions & CLEAR_PERIOD_TEXTS) != 0) {
+        state_.lastSentText.clear();
+        state_.receivedText.clear();
+    }
+    if ((actions & RECEIVE_FROM_BOUNDARY) != 0) {
+        receiveStartUtc_ = periodEndUtc_;
+        state_.periodStartTimer = console_.timer();
+        endTonesDue_ = state_.periodCode == 1;
+    }
+    if ((actions & SKED_START_WAIT) != 0) skedStartWait();
+    if ((actions & RECEIVE_FROM_NOW) != 0) receiveStartUtc_ = pc_.clock.utcMicros();
+    if ((actions & FIRST_PERIOD) != 0) {
+        state_.periodNumber = 1;
+        state_.periodStartTimer = console_.timer();
+    }
+    if ((actions & START_TRANSMIT_CLOCK) != 0) {
+        const float timer = console_.timer();
+        state_.txStartTimer = timer > LATE_TIMER ? 0.0f : timer;
+        state_.periodStartTimer = timer;
+        txStartUtc_ = pc_.clock.utcMicros();
     }
 }
 
@@ -194,7 +233,7 @@ void OperatingTerminal::selectFirstMessage() {
     }
 }
 
-OperatingTerminal::Next OperatingTerminal::waitingLoop() {
+SequencerEvent OperatingTerminal::waitingLoop() {
     loop_ = Loop::WAITING;
     // A first start without a sked time stands by until the next period boundary (or F8):
     // nothing has started before it. A pause ("P") waits for F8 or the sked start.
@@ -207,14 +246,11 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
         serviceEntries();
         if (firstStart && run_.skedStartTime.empty() && state_.manualMode == 0 &&
             isPeriodBoundary(clockCodeOf(time, state_.periodCode), state_.periodCode)) {
-            // "N": the partner's period comes first.
-            if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
-            return receiveFirst();
+            return SequencerEvent::BOUNDARY;
         }
         if (f8Request_) {
             f8Request_ = false;
-            if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
-            return receiveFirst();
+            return SequencerEvent::F8;
         }
         if (!state_.alarmTime.empty() && time == state_.alarmTime && state_.alarmOn == 0) {
             state_.alarmOn = 1;
@@ -222,9 +258,7 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
         }
         if (!run_.skedStartTime.empty() && time == run_.skedStartTime &&
             console_.dateString() == run_.skedStartDate) {
-            if (state_.iStart == "Y") return Next::TRANSMIT_NEW;
-            skedStartWait();
-            return receiveFirst();
+            return SequencerEvent::SKED_START;
         }
         refreshOnSecond(time, false);
         std::string key;
@@ -239,13 +273,6 @@ OperatingTerminal::Next OperatingTerminal::waitingLoop() {
         }
         actOnEntryKeys(key);
     }
-}
-
-OperatingTerminal::Next OperatingTerminal::receiveFirst() {
-    state_.periodNumber = 1;
-    state_.periodStartTimer = console_.timer();
-    receiveStartUtc_ = pc_.clock.utcMicros();
-    return Next::RECEIVE;
 }
 
 void OperatingTerminal::actOnEntryKeys(const std::string& key) {
@@ -299,7 +326,7 @@ void OperatingTerminal::refreshOnSecond(const std::string& time, bool alsoSecond
     }
 }
 
-OperatingTerminal::Next OperatingTerminal::receivePeriod() {
+SequencerEvent OperatingTerminal::receivePeriod() {
     loop_ = Loop::RECEIVE;
     keyer_.forceKeyUp();
     // A run that transmits first begins with its first own period.
@@ -321,7 +348,7 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
     lightRefresh();
     clearProgressBar();
     showMessageLine();
-    if (ownPeriodBegins()) return Next::TRANSMIT_NEW;
+    if (ownPeriodBegins()) return SequencerEvent::BOUNDARY;
     if (!run_.qrtTime.empty() && qrtTimeReached(console_.timeString(), run_.qrtTime)) {
         context_.endOfRun();
         throw EndOfRun{};
@@ -338,17 +365,17 @@ OperatingTerminal::Next OperatingTerminal::receivePeriod() {
         }
         if (f8Request_) {
             f8Request_ = false;
-            return Next::TRANSMIT_KEEP;
+            return SequencerEvent::F8;
         }
         std::string key;
         if (!entryActive(true)) key = pingWindowKey(upper(console_.readKey()));
         // Kept for the next own period.
         if (key == "E") endSignRequested_ = true;
-        if (key == "B") return Next::TRANSMIT_NO_ID;
-        if (key == "P") return Next::WAIT;
+        if (key == "B") return SequencerEvent::B_KEY;
+        if (key == "P") return SequencerEvent::PAUSE;
         actOnEntryKeys(key);
         if (!pingWindow_.open) refreshOnSecond(console_.timeString(), true);
-        if (ownPeriodBegins()) return Next::TRANSMIT_NEW;
+        if (ownPeriodBegins()) return SequencerEvent::BOUNDARY;
     }
 }
 
@@ -362,14 +389,8 @@ bool OperatingTerminal::ownPeriodBegins() {
     return pc_.clock.utcMicros() / SECOND * SECOND > receiveStartUtc_;
 }
 
-OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
+SequencerEvent OperatingTerminal::transmitPeriod(std::uint32_t actions) {
     loop_ = Loop::TRANSMIT;
-    if (how != Next::TRANSMIT_KEEP) {
-        const float timer = console_.timer();
-        state_.txStartTimer = timer > LATE_TIMER ? 0.0f : timer;
-        state_.periodStartTimer = timer;
-        txStartUtc_ = pc_.clock.utcMicros();
-    }
     state_.phase = PHASE_TRANSMIT;
     state_.alarmOn = 0;
     if (state_.iStart == "Y") countPeriod(state_.periodNumber);
@@ -386,36 +407,12 @@ OperatingTerminal::Next OperatingTerminal::transmitPeriod(Next how) {
     stallsAtPeriodStart_ = keyer_.stalls();
     notePeriodStart(records_.contact, console_.dateString(), state_.lastTxTime);
     noteOwnPeriod(records_.contact, state_, run_, station_, pc_.rig().reading());
-    TransmitEnd end = TransmitEnd::PERIOD_END;
-    {
-        const PttHold ptt(pc_.rig());  // off again however the period ends
-        end = keyTransmission(how);
-        if (end == TransmitEnd::PERIOD_END) end = waitForPeriodEnd();
-        keyer_.forceKeyUp();
-    }
-    switch (end) {
-        case TransmitEnd::PAUSE:
-            return Next::WAIT;
-        case TransmitEnd::F8:
-            takeKeyingStalls();
-            writePeriodLog(console_, records_, station_.msLogOn, errors_);
-            redrawAfterError();
-            receiveStartUtc_ = pc_.clock.utcMicros();
-            return Next::RECEIVE;
-        case TransmitEnd::PERIOD_END:
-            break;
-    }
-    // The receive period begins at the boundary that ended this one.
-    receiveStartUtc_ = periodEndUtc_;
-    state_.periodStartTimer = console_.timer();
-    endTonesDue_ = state_.periodCode == 1;
-    takeKeyingStalls();
-    writePeriodLog(console_, records_, station_.msLogOn, errors_);
-    redrawAfterError();
-    if (state_.iStart != "Y") countPeriod(state_.periodNumber);
-    state_.lastSentText.clear();
-    state_.receivedText.clear();
-    return Next::RECEIVE;
+    // PTT off again however the period ends, and before its log is written.
+    const PttHold ptt(pc_.rig());
+    SequencerEvent end = keyTransmission((actions & WITHOUT_IDENTIFICATION) == 0);
+    if (end == SequencerEvent::PERIOD_END) end = waitForPeriodEnd();
+    keyer_.forceKeyUp();
+    return end;
 }
 
 std::int64_t OperatingTerminal::transmitPeriodEnd() {
@@ -437,16 +434,16 @@ bool OperatingTerminal::endsBeforePeriodEnd(std::int64_t spanMicros) {
     return keyer_.nextElementMicros() + spanMicros <= endSteady;
 }
 
-OperatingTerminal::TransmitEnd OperatingTerminal::keyTransmission(Next how) {
+SequencerEvent OperatingTerminal::keyTransmission(bool withIdentification) {
     periodEndDue_ = false;
     cutNow_ = false;
-    if (!endsBeforePeriodEnd(MorseKeyer::startPulseSpanMicros())) return TransmitEnd::PERIOD_END;
+    if (!endsBeforePeriodEnd(MorseKeyer::startPulseSpanMicros())) return SequencerEvent::PERIOD_END;
     keyer_.startPulse();
-    if (how != Next::TRANSMIT_NO_ID) {
+    if (withIdentification) {
         // Letter by letter, so the clock goes on through a slow identification.
         for (char character : state_.idText) {
             if (!endsBeforePeriodEnd(keyer_.idCharacterSpanMicros(morseIndexOf(character)))) {
-                return TransmitEnd::PERIOD_END;
+                return SequencerEvent::PERIOD_END;
             }
             if (keyer_.gapHasRoom()) showClock(false);
             takeEndKey();
@@ -457,14 +454,14 @@ OperatingTerminal::TransmitEnd OperatingTerminal::keyTransmission(Next how) {
     takeEndKey();
     if (endSignRequested_) {
         if (!endsBeforePeriodEnd(keyer_.idCharacterSpanMicros(MORSE_INDEX_SK))) {
-            return TransmitEnd::PERIOD_END;
+            return SequencerEvent::PERIOD_END;
         }
         endWithEndSign(false);
     }
     return keyMessages();
 }
 
-OperatingTerminal::TransmitEnd OperatingTerminal::keyMessages() {
+SequencerEvent OperatingTerminal::keyMessages() {
     const bool endLetter = station_.msSpeedLpm < 301;
     // Below 301 LPM every word gap asks whether the next word and "K" still fit; the first word
     // of the period follows no word gap and is asked before it is keyed.
@@ -477,13 +474,13 @@ OperatingTerminal::TransmitEnd OperatingTerminal::keyMessages() {
             takeEndKey();
             if (f8Request_) {
                 f8Request_ = false;
-                return TransmitEnd::F8;
+                return SequencerEvent::F8;
             }
             const char character = text[i];
             if (character == ' ' || character == '\r') {
                 nextWord_ = wordAfter(text, i);
-                if (keyer_.sendMsTextCharacter(character)) return TransmitEnd::PERIOD_END;
-                if (cutNow_) return TransmitEnd::PERIOD_END;
+                if (keyer_.sendMsTextCharacter(character)) return SequencerEvent::PERIOD_END;
+                if (cutNow_) return SequencerEvent::PERIOD_END;
                 continue;
             }
             if (morseIndexOf(character) == MORSE_NONE) continue;
@@ -494,17 +491,17 @@ OperatingTerminal::TransmitEnd OperatingTerminal::keyMessages() {
                     keyer_.msTextLengthMicros(" ") + keyer_.idCharacterSpanMicros(MORSE_INDEX_SK);
                 if (!endsBeforePeriodEnd(keyer_.msTextLengthMicros(letter) + endSign)) {
                     if (endsBeforePeriodEnd(endSign)) endWithEndSign(true);
-                    return TransmitEnd::PERIOD_END;
+                    return SequencerEvent::PERIOD_END;
                 }
             } else if (endLetter && firstWord) {
                 if (!endsBeforePeriodEnd(keyer_.msTextSpanMicros(wordFrom(text, i) + " K"))) {
                     endWithLetterK();
-                    return TransmitEnd::PERIOD_END;
+                    return SequencerEvent::PERIOD_END;
                 }
             }
             firstWord = false;
             if (!endsBeforePeriodEnd(keyer_.msTextSpanMicros(letter)))
-                return TransmitEnd::PERIOD_END;
+                return SequencerEvent::PERIOD_END;
             keyer_.sendMsTextCharacter(character);
         }
         // A text without a keyable character takes no time: let the clock go on.
@@ -513,7 +510,7 @@ OperatingTerminal::TransmitEnd OperatingTerminal::keyMessages() {
         if (!keyable) {
             pc_.idle();
             if (periodEndUtc_ >= 0 && pc_.clock.utcMicros() >= periodEndUtc_) {
-                return TransmitEnd::PERIOD_END;
+                return SequencerEvent::PERIOD_END;
             }
         }
         const bool endsInGap = !text.empty() && (text.back() == ' ' || text.back() == '\r');
@@ -523,13 +520,13 @@ OperatingTerminal::TransmitEnd OperatingTerminal::keyMessages() {
             if (endsBeforePeriodEnd(gap + keyer_.idCharacterSpanMicros(MORSE_INDEX_SK))) {
                 endWithEndSign(!endsInGap);
             }
-            return TransmitEnd::PERIOD_END;
+            return SequencerEvent::PERIOD_END;
         }
         drawProgressBar();
         if (!entryActive(true)) {
             const std::string key = upper(readKeyInGap());
             actOnEntryKeys(key);
-            if (key == "P") return TransmitEnd::PAUSE;
+            if (key == "P") return SequencerEvent::PAUSE;
             if (key == "E") endSignRequested_ = true;
         }
         // Two repetitions are apart by a word gap, unless the text has its own at either end.
@@ -537,8 +534,8 @@ OperatingTerminal::TransmitEnd OperatingTerminal::keyMessages() {
         const bool startsInGap = !next.empty() && (next.front() == ' ' || next.front() == '\r');
         if (keyable && !endsInGap && !startsInGap) {
             nextWord_ = wordFrom(next, 0);
-            if (keyer_.sendMsWordGap()) return TransmitEnd::PERIOD_END;
-            if (cutNow_) return TransmitEnd::PERIOD_END;
+            if (keyer_.sendMsWordGap()) return SequencerEvent::PERIOD_END;
+            if (cutNow_) return SequencerEvent::PERIOD_END;
         }
     }
 }
@@ -579,25 +576,25 @@ void OperatingTerminal::takeEndKey() {
     }
 }
 
-OperatingTerminal::TransmitEnd OperatingTerminal::waitForPeriodEnd() {
+SequencerEvent OperatingTerminal::waitForPeriodEnd() {
     // Nothing more fits before the boundary: the line stays up and PTT on until it comes, and
     // the keys of the transmit period still act.
     constexpr std::int64_t STEP_MICROS = 10000;
     for (;;) {
         const std::int64_t left = periodEndUtc_ - pc_.clock.utcMicros();
-        if (periodEndUtc_ < 0 || left <= 0) return TransmitEnd::PERIOD_END;
+        if (periodEndUtc_ < 0 || left <= 0) return SequencerEvent::PERIOD_END;
         if (pc_.clock.simulated()) pc_.frontEnd.idle(pc_);
         pollOperatorInput();
         serviceEntries();
         takeEndKey();
         if (f8Request_) {
             f8Request_ = false;
-            return TransmitEnd::F8;
+            return SequencerEvent::F8;
         }
         if (!entryActive(true)) {
             const std::string key = upper(pc_.keyboard.readKey());
             actOnEntryKeys(key);
-            if (key == "P") return TransmitEnd::PAUSE;
+            if (key == "P") return SequencerEvent::PAUSE;
         }
         drawProgressBar();
         const std::int64_t now = pc_.clock.steadyMicros();
