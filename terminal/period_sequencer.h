@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The rules of the automatic sequencer: on an event of the clock, the keys or the keying, which
 // phase comes next and what the terminal does on the way. A function of its inputs alone, so

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The keys the operating terminal's loops read, by name: what Keyboard::readKey returns for
 // them ("\0" and the scan code for the extended keys).

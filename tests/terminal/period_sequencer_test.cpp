@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequencer's rules as a table: (phase, event, answer to "DO I START?") -> (next phase,
 // actions).
 
