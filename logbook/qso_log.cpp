@@ -132,7 +132,7 @@ void writePeriodLog(Console& console, TerminalRecords& terminal, std::int16_t ms
                     ErrorHandler& errors) {
     AltXStopped stopped(console.pc().keyboard);
     const TerminalState& state = terminal.state;
-    if (msLogOn == 0 || state.phase < 0) return;
+    if (msLogOn == 0 || !inPeriod(state.phase)) return;
     std::string text;
     // Text entered before the first own period of a station that transmits first is logged
     // with that period.

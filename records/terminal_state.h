@@ -10,12 +10,24 @@
 
 namespace trelvik {
 
-// TerminalState::phase values. Other areas test them (sked editor, log, end of run).
-inline constexpr std::int16_t PHASE_OUTSIDE = -3;  // terminal not entered since the start
-inline constexpr std::int16_t PHASE_IDLE = -2;     // entered, no message chosen
-inline constexpr std::int16_t PHASE_WAITING = -1;  // message chosen, "STBY, waiting start"
-inline constexpr std::int16_t PHASE_RECEIVE = 0;
-inline constexpr std::int16_t PHASE_TRANSMIT = 1;
+// TerminalState::phase. Other areas test it (sked editor, log, end of run).
+enum class TerminalPhase : std::int16_t {
+    OUTSIDE = -3,  // terminal not entered since the start
+    IDLE = -2,     // entered, no message chosen
+    WAITING = -1,  // message chosen, "STBY, waiting start"
+    RECEIVE = 0,
+    TRANSMIT = 1,
+};
+inline constexpr TerminalPhase PHASE_OUTSIDE = TerminalPhase::OUTSIDE;
+inline constexpr TerminalPhase PHASE_IDLE = TerminalPhase::IDLE;
+inline constexpr TerminalPhase PHASE_WAITING = TerminalPhase::WAITING;
+inline constexpr TerminalPhase PHASE_RECEIVE = TerminalPhase::RECEIVE;
+inline constexpr TerminalPhase PHASE_TRANSMIT = TerminalPhase::TRANSMIT;
+
+// Whether the terminal is in a period: receiving or transmitting.
+constexpr bool inPeriod(TerminalPhase phase) {
+    return phase == PHASE_RECEIVE || phase == PHASE_TRANSMIT;
+}
 
 // Values of this run that may differ from the station file; empty at program start. The sked
 // editor's Select writes skedStartTime and skedStartDate.
@@ -30,7 +42,7 @@ struct TerminalRunValues {
 };
 
 struct TerminalState {
-    std::int16_t phase = PHASE_OUTSIDE;
+    TerminalPhase phase = PHASE_OUTSIDE;
     std::int16_t periodCode = 3;  // 0 (15 s), 1, 2, 3 (2.5 min), 5
     std::int16_t manualMode = 0;  // 1 when the automatic sequencer is "OFF"
     std::string iStart;           // answer to "DO I START? (Y/*)", upper case

@@ -187,7 +187,7 @@ void OperatingTerminal::showBanner() {
 
 void OperatingTerminal::showPhaseLabel() {
     // A pause ("P") keeps the phase but nothing is sent until F8 or the sked start.
-    const std::int16_t shown = loop_ == Loop::WAITING ? PHASE_WAITING : state_.phase;
+    const TerminalPhase shown = loop_ == Loop::WAITING ? PHASE_WAITING : state_.phase;
     switch (shown) {
         case PHASE_TRANSMIT:
             printAt(1, 2, "XMIT PERIOD        ", 12);
