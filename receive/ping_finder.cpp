@@ -38,6 +38,8 @@ constexpr double STEADY_TURN = 0.5;
 // how far the tone's must stand over it.
 constexpr double SIDE_DISTANCES_DOTS[] = {2.0, 1.5};
 constexpr double NARROW_RATIO = 4.0;
+// Below this sample rate no pitch of the band fits (the callers refuse such recordings).
+constexpr int LOWEST_RATE = 1000;
 // Measured speeds this close to the pings' median agree with it.
 constexpr double AGREEING_SHARE = 0.05;
 // Below this (dB) a peak is reported as this.
@@ -207,7 +209,7 @@ double meanOfExponentialsThreshold(int count, double probability) {
 PeriodPings findPings(std::span<const float> samples, int sampleRate,
                       const FinderSettings& settings) {
     PeriodPings result;
-    if (sampleRate <= 0 || settings.partnerLpm <= 0 || samples.empty()) return result;
+    if (sampleRate < LOWEST_RATE || settings.partnerLpm <= 0 || samples.empty()) return result;
     const double dot = dotSeconds(settings.partnerLpm);
     // The dot filter reaches past 1 / (2 dot) either side of the pitch; a pitch nearer 0 Hz or the
     // Nyquist frequency would fold noise into it and break the noise statistics.

@@ -19,7 +19,8 @@ constexpr float CLICK_RATIO = 1.5f;
 }  // namespace
 
 double findTone(std::span<const float> samples, int sampleRate, double lowestHz, double highestHz) {
-    if (sampleRate <= 0) return 0.0;
+    // A frame needs a few samples.
+    if (sampleRate < 8 * FRAMES_PER_SECOND) return 0.0;
     const int size = powerOfTwoAtLeast(sampleRate / FRAMES_PER_SECOND);
     const std::size_t hop = static_cast<std::size_t>(size / 2);
     if (samples.size() < static_cast<std::size_t>(size)) return 0.0;

@@ -13,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio_input.h"
 #include "platform/audio/wav_file.h"
 #include "platform/frontend/sdl_playback.h"
 #include "platform/pc/command_line.h"
 #include "platform/pc/program_version.h"
+#include "receive/channel_choice.h"
 #include "receive/ping_finder.h"
 #include "receive/slowed_playback.h"
 
@@ -29,8 +31,9 @@ constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE_TEXT =
     "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ] [--play N [--rekeyed]]\n"
-    "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, mono or\n"
-    "stereo: the left channel) and decodes them at the speed measured on each ping. One\n"
+    "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, 8000 to\n"
+    "48000 Hz, up to 15 minutes; of a stereo file the channel the pings are on, or both\n"
+    "summed, said on standard error) and decodes them at the speed measured on each ping. One\n"
     "line a ping, tab-separated: start s, length s, peak SNR dB in 2500 Hz, tone Hz,\n"
     "measured speed LPM (\"-\": too short to measure), decoded text, marks (one a\n"
     "character of the text: \".\" sure, \"?\" uncertain).\n"
@@ -191,9 +194,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "trelvik-pings: %s\n", error.c_str());
         return EXIT_BAD_INPUT;
     }
+    if (!wav.note.empty()) std::fprintf(stderr, "trelvik-pings: %s\n", wav.note.c_str());
+    if (wav.sampleRate < LOWEST_INPUT_RATE || wav.sampleRate > HIGHEST_INPUT_RATE) {
+        std::fprintf(stderr, "trelvik-pings: %s: %d Hz; a receiver recording has %d to %d Hz\n",
+                     args.file.c_str(), wav.sampleRate, LOWEST_INPUT_RATE, HIGHEST_INPUT_RATE);
+        return EXIT_BAD_INPUT;
+    }
     FinderSettings settings;
     settings.partnerLpm = args.speedLpm;
     settings.toneHz = args.toneHz;
+    if (wav.channels > 1) {
+        // The channel the pings are on, or the channels summed; said once.
+        std::vector<std::span<const float>> channels = {wav.samples};
+        for (const auto& other : wav.otherChannels) channels.emplace_back(other);
+        ChosenChannel chosen = chooseChannel(channels, wav.sampleRate, settings);
+        std::fprintf(stderr, "trelvik-pings: %s: %d channels, %s read\n", args.file.c_str(),
+                     wav.channels, chosen.name.c_str());
+        wav.samples = std::move(chosen.samples);
+        wav.otherChannels.clear();
+    }
     const PeriodPings found = findPings(wav.samples, wav.sampleRate, settings);
     for (const Ping& ping : found.pings) {
         const std::string speed =

@@ -5,6 +5,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,21 +82,85 @@ int writeWav16(const std::filesystem::path& path, std::span<const float> samples
 }
 
 namespace {
-// libsndfile reads a file cut short as far as it goes, and says so only in its log: the data
-// chunk's stated size is followed by "(should be N)" with the smaller size the file holds.
-bool dataCutShort(SNDFILE* sound) {
+
+// The data chunk's size as the header states it and as the file holds it, from libsndfile's
+// log: "data : STATED" with "(should be HELD)" when the file holds less.
+struct DataSizes {
+    long long stated = -1;
+    long long held = -1;
+};
+
+DataSizes dataSizes(SNDFILE* sound) {
+    DataSizes sizes;
     std::string log(16384, '\0');
     sf_command(sound, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
     const std::size_t at = log.find("\ndata : ");
-    if (at == std::string::npos) return false;
+    if (at == std::string::npos) return sizes;
     const std::size_t end = log.find('\n', at + 1);
     const std::string line = log.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+    sizes.stated = std::atoll(line.c_str() + 7);
     const std::size_t should = line.find("(should be ");
-    if (should == std::string::npos) return false;
-    const long long stated = std::atoll(line.c_str() + 7);
-    const long long held = std::atoll(line.c_str() + should + 11);
-    return held < stated;
+    sizes.held =
+        should == std::string::npos ? sizes.stated : std::atoll(line.c_str() + should + 11);
+    return sizes;
 }
+
+constexpr long long UNSET_DATA_SIZE = 0xFFFFFFFFLL;
+
+std::uint32_t littleEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+void putLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i) & 0xFF);
+}
+
+// The file's bytes with the RIFF and data sizes set to what the file holds; false when no data
+// chunk is found.
+bool mendDataSize(std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return false;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t size = littleEndian32(bytes, at + 4);
+        if (bytes.compare(at, 4, "data") == 0) {
+            const auto held = static_cast<std::uint32_t>(
+                std::min<std::size_t>(bytes.size() - at - 8, 0xFFFFFFF0u));
+            putLittleEndian32(bytes, at + 4, held);
+            putLittleEndian32(
+                bytes, 4,
+                static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size() - 8, 0xFFFFFFF0u)));
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+bool readFrames(SNDFILE* sound, const SF_INFO& info, WavContents& contents) {
+    contents.samples.clear();
+    contents.otherChannels.assign(static_cast<std::size_t>(info.channels - 1), {});
+    const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(0, info.frames));
+    contents.samples.reserve(frames);
+    for (auto& channel : contents.otherChannels) channel.reserve(frames);
+    std::vector<float> block(static_cast<std::size_t>(4096 * info.channels));
+    const auto channels = static_cast<std::size_t>(info.channels);
+    for (;;) {
+        const sf_count_t got = sf_readf_float(sound, block.data(), 4096);
+        if (got <= 0) break;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
+            contents.samples.push_back(block[i * channels]);
+            for (std::size_t c = 1; c < channels; ++c) {
+                contents.otherChannels[c - 1].push_back(block[i * channels + c]);
+            }
+        }
+    }
+    return static_cast<sf_count_t>(contents.samples.size()) == info.frames;
+}
+
 }  // namespace
 
 bool readWav(const std::filesystem::path& path, WavContents& contents, std::string& problem) {
@@ -117,9 +183,47 @@ bool readWav(const std::filesystem::path& path, WavContents& contents, std::stri
         problem = path.string() + ": not a WAV file";
         return false;
     }
-    if (dataCutShort(sound)) {
+    contents.note.clear();
+    const DataSizes sizes = dataSizes(sound);
+    MemoryFile mended;
+    SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    if (sizes.stated == 0 || sizes.stated == UNSET_DATA_SIZE) {
+        // The samples are there; the header was never finished. Read again with its sizes set.
+        sf_close(sound);
+        // As large as the longest recording read can be: 48000 Hz stereo floats.
+        const auto limit = static_cast<std::size_t>(LONGEST_WAV_SECONDS * 48000.0 * 2.0 * 4.0);
+        if (readWholeFile(path, mended.bytes, limit, &why) != 0) {
+            problem = path.string() + ": " + why;
+            return false;
+        }
+        if (!mendDataSize(mended.bytes)) {
+            problem = path.string() + ": no data chunk";
+            return false;
+        }
+        info = SF_INFO{};
+        sound = sf_open_virtual(&io, SFM_READ, &info, &mended);
+        if (sound == nullptr) {
+            problem = path.string() + ": " + sf_strerror(nullptr);
+            return false;
+        }
+        contents.note = path.string() + ": the header's data size is " +
+                        (sizes.stated == 0 ? std::string("0") : std::string("0xFFFFFFFF")) +
+                        "; the " + std::to_string(info.frames) + " samples there are read";
+    } else if (sizes.held < sizes.stated) {
         sf_close(sound);
         problem = path.string() + ": ends before its stated length";
+        return false;
+    }
+    if (info.samplerate > 0 &&
+        static_cast<double>(info.frames) > LONGEST_WAV_SECONDS * info.samplerate) {
+        sf_close(sound);
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      ": %.1f minutes long; at most %.0f minutes are read (a receive period's "
+                      "recording)",
+                      static_cast<double>(info.frames) / info.samplerate / 60.0,
+                      LONGEST_WAV_SECONDS / 60.0);
+        problem = path.string() + text;
         return false;
     }
     const int sub = info.format & SF_FORMAT_SUBMASK;
@@ -130,16 +234,7 @@ bool readWav(const std::filesystem::path& path, WavContents& contents, std::stri
                              : sub == SF_FORMAT_PCM_32 ? 32
                              : sub == SF_FORMAT_PCM_U8 ? 8
                                                        : 0;
-    contents.samples.clear();
-    std::vector<float> frames(static_cast<std::size_t>(4096 * info.channels));
-    for (;;) {
-        const sf_count_t got = sf_readf_float(sound, frames.data(), 4096);
-        if (got <= 0) break;
-        for (sf_count_t i = 0; i < got; ++i) {
-            contents.samples.push_back(frames[static_cast<std::size_t>(i * info.channels)]);
-        }
-    }
-    const bool whole = static_cast<sf_count_t>(contents.samples.size()) == info.frames;
+    const bool whole = readFrames(sound, info, contents);
     sf_close(sound);
     if (!whole) {
         problem = path.string() + ": ends before its stated length";

@@ -74,20 +74,22 @@ class TrelvikPingsTest : public ::testing::Test {
     fs::path dir_;
 };
 
-// Two channels of float samples, the left one given, the right one another signal.
-void writeFloatStereo(const fs::path& path, const std::vector<float>& left, int rate) {
+// Two channels of float samples, the pings on one (the left unless told), another signal on
+// the other.
+void writeFloatStereo(const fs::path& path, const std::vector<float>& pings, int rate,
+                      bool right = false) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr);
-    std::vector<float> frames(left.size() * 2);
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        frames[2 * i] = left[i];
-        frames[2 * i + 1] = 0.3f * static_cast<float>((i % 7) - 3) / 3.0f;
+    std::vector<float> frames(pings.size() * 2);
+    for (std::size_t i = 0; i < pings.size(); ++i) {
+        frames[2 * i + (right ? 1 : 0)] = pings[i];
+        frames[2 * i + (right ? 0 : 1)] = 0.3f * static_cast<float>((i % 7) - 3) / 3.0f;
     }
-    sf_writef_float(file, frames.data(), static_cast<sf_count_t>(left.size()));
+    sf_writef_float(file, frames.data(), static_cast<sf_count_t>(pings.size()));
     sf_close(file);
 }
 
@@ -114,12 +116,39 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
     const std::vector<float> samples = renderPeriod(period, keyed.key, pings);
     ASSERT_EQ(writeWav16(dir_ / "mono.wav", samples, test::TEST_RATE), 0);
     writeFloatStereo(dir_ / "stereo.wav", samples, test::TEST_RATE);
+    writeFloatStereo(dir_ / "right.wav", samples, test::TEST_RATE, true);
+    // A recorder killed before it wrote the data size, and one still writing: the samples are
+    // there and are read, with a note.
+    std::string bytes = wav16Bytes(samples, test::TEST_RATE);
+    const std::size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    for (const auto& [name, size] : {std::pair{"unset.wav", std::string(4, '\0')},
+                                     std::pair{"running.wav", std::string(4, '\xFF')}}) {
+        std::string broken = bytes;
+        broken.replace(data + 4, 4, size);
+        std::ofstream(dir_ / name, std::ios::binary) << broken;
+    }
 
-    for (const char* name : {"mono.wav", "stereo.wav"}) {
-        SCOPED_TRACE(name);
-        const Outcome o = run({(dir_ / name).string(), "--speed", "2000"});
+    const struct {
+        const char* name;
+        std::string note;
+    } files[] = {
+        {"mono.wav", ""},
+        {"stereo.wav",
+         "trelvik-pings: " + (dir_ / "stereo.wav").string() + ": 2 channels, left read\n"},
+        {"right.wav",
+         "trelvik-pings: " + (dir_ / "right.wav").string() + ": 2 channels, right read\n"},
+        {"unset.wav", "trelvik-pings: " + (dir_ / "unset.wav").string() +
+                          ": the header's data size is 0; the 120000 samples there are read\n"},
+        {"running.wav",
+         "trelvik-pings: " + (dir_ / "running.wav").string() +
+             ": the header's data size is 0xFFFFFFFF; the 120000 samples there are read\n"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const Outcome o = run({(dir_ / file.name).string(), "--speed", "2000"});
         ASSERT_EQ(o.status, 0) << o.err;
-        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.err, file.note);
         std::istringstream lines(o.out);
         std::string line;
         std::vector<std::vector<std::string>> rows;
@@ -206,6 +235,12 @@ TEST_F(TrelvikPingsTest, UnreadableFilesAndBadArgumentsGiveAMessageAndStatus2) {
     sf_writef_float(aiff, tone.data(), static_cast<sf_count_t>(tone.size()));
     sf_close(aiff);
 
+    // Sample rates the finder cannot use, and a recording longer than a receive period's.
+    for (int rate : {16, 200, 4000, 96000}) {
+        ASSERT_EQ(writeWav16(dir_ / ("rate" + std::to_string(rate) + ".wav"), tone, rate), 0);
+    }
+    ASSERT_EQ(writeWav16(dir_ / "long.wav", std::vector<float>(16 * 60 * 8000, 0.0f), 8000), 0);
+
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -217,6 +252,13 @@ TEST_F(TrelvikPingsTest, UnreadableFilesAndBadArgumentsGiveAMessageAndStatus2) {
         {{d + "cut.wav", "--speed", "2000"}, d + "cut.wav: ends before its stated length"},
         {{d + "sound.wav", "--speed", "2000"}, d + "sound.wav: not a WAV file"},
         {{d + "missing.wav", "--speed", "2000"}, d + "missing.wav: "},
+        {{d + "rate16.wav", "--speed", "2000"},
+         d + "rate16.wav: 16 Hz; a receiver recording has 8000 to 48000 Hz"},
+        {{d + "rate200.wav", "--speed", "2000"}, d + "rate200.wav: 200 Hz"},
+        {{d + "rate4000.wav", "--speed", "2000"}, d + "rate4000.wav: 4000 Hz"},
+        {{d + "rate96000.wav", "--speed", "2000"}, d + "rate96000.wav: 96000 Hz"},
+        {{d + "long.wav", "--speed", "2000"},
+         d + "long.wav: 16.0 minutes long; at most 15 minutes are read"},
         {{d + "text.wav"}, "the partner's speed is needed: --speed LPM"},
         {{"--speed", "2000"}, "no recording named"},
         {{d + "text.wav", "--speed", "fast"}, "--speed wants whole letters per minute"},
