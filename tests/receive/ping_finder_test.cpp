@@ -77,30 +77,31 @@ INSTANTIATE_TEST_SUITE_P(
 // A strong keyed ping at the highest speed loses hardly a sample to the blanker (an isolated
 // dot's peaks at most) and reads whole; clicks lose their peaks.
 TEST(ImpulseBlanker, KeepsAStrongToneAndBlanksTheClicks) {
-    const test::KeyedText keyed = test::keyText(MESSAGE, 8000, 3.0);
+    const test::KeyedText keyed = test::keyText(test::TEST_MESSAGE, 8000, 3.0);
     ModelPeriod period;
-    period.sampleRate = RATE;
+    period.sampleRate = test::TEST_RATE;
     period.seconds = 3.0;
     period.toneHz = 1000.0;
     const ModelPing strong{
         .startSeconds = 0.5, .peakSnrDb = 35.0, .overdense = true, .lengthSeconds = 1.5, .seed = 2};
     std::vector<float> samples = renderPeriod(period, keyed.key, {strong});
     // At most half a percent of the burst's 1.5 s.
-    EXPECT_LT(blankImpulses(samples, RATE, period.toneHz).blanked, RATE * 3 / 2 / 200);
+    EXPECT_LT(blankImpulses(samples, test::TEST_RATE, period.toneHz).blanked,
+              test::TEST_RATE * 3 / 2 / 200);
     FinderSettings settings;
     settings.partnerLpm = 8000;
-    const PeriodPings found = findPings(samples, RATE, settings);
+    const PeriodPings found = findPings(samples, test::TEST_RATE, settings);
     ASSERT_EQ(found.pings.size(), 1u);
     EXPECT_NE(found.pings[0].text.find("EF2GH AB1CD"), std::string::npos) << found.pings[0].text;
     addImpulses(samples, period, 20.0, 30.0, 3);
-    const BlankedSamples blanked = blankImpulses(samples, RATE, period.toneHz);
+    const BlankedSamples blanked = blankImpulses(samples, test::TEST_RATE, period.toneHz);
     EXPECT_GT(blanked.blanked, 20u * 3u * 2u);  // a few samples a click at least
     float loudest = 0.0f;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (blanked.samples[i] != samples[i]) {
             EXPECT_EQ(blanked.samples[i], 0.0f);
         }
-        if (i < RATE / 2) loudest = std::max(loudest, std::abs(blanked.samples[i]));
+        if (i < test::TEST_RATE / 2) loudest = std::max(loudest, std::abs(blanked.samples[i]));
     }
     // Before the ping only noise is left (no sample at 10 times its rms).
     EXPECT_LT(loudest, 10.0f * period.noiseRms);
