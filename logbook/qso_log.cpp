@@ -136,7 +136,7 @@ void writePeriodLog(Console& console, TerminalRecords& terminal, std::int16_t ms
     std::string text;
     // Text entered before the first own period of a station that transmits first is logged
     // with that period.
-    if ((state.periodNumber == 1 && state.iStart != "Y") || state.periodNumber > 1 ||
+    if ((state.periodNumber == 1 && !state.iStart) || state.periodNumber > 1 ||
         !state.receivedText.empty()) {
         text += logReceivedLine(state.receivedText);
     }

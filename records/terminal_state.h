@@ -35,7 +35,7 @@ struct TerminalRunValues {
     std::string runMyCall;          // the call in the high-speed messages
     std::string runIdCall;          // the call of the identification; "-" for none
     float runPeriodMinutes = 0.0f;  // 0.25, 1, 2, 2.5 or 5
-    std::string autoSequencer;      // "ON" / "OFF"; empty: the station file's, taken on entry
+    bool autoSequencer = true;      // "ON"; set from the station file's on entering the terminal
     std::string skedStartTime;      // "HH:MM:SS" or empty
     std::string skedStartDate;      // "MM-DD-YYYY" on which skedStartTime is meant
     std::string qrtTime;            // "HH:MM:SS" or empty
@@ -44,15 +44,16 @@ struct TerminalRunValues {
 struct TerminalState {
     TerminalPhase phase = PHASE_OUTSIDE;
     std::int16_t periodCode = 3;  // 0 (15 s), 1, 2, 3 (2.5 min), 5
-    std::int16_t manualMode = 0;  // 1 when the automatic sequencer is "OFF"
-    std::string iStart;           // answer to "DO I START? (Y/*)", upper case
+    bool manualMode = false;      // the automatic sequencer is "OFF"
+    bool iStart = false;          // "Y" to "DO I START? (Y/*)": this station transmits first
+    bool startAnswered = false;   // the question has been answered
     std::int16_t periodNumber = 0;
     float txStartTimer = 0.0f;
     float periodStartTimer = 0.0f;
-    std::int16_t periodEnd = 0;
+    bool periodEnd = false;
     std::int16_t clockCode = 0;
     std::string alarmTime;
-    std::int16_t alarmOn = 0;
+    bool alarmOn = false;
     std::string messageText;
     std::string idText;
     std::string lastSentText;

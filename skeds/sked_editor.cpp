@@ -279,7 +279,7 @@ SkedEditorExit runSkedEditor(SkedEditorContext& context) {
     SkedEditor editor(context);
     const TerminalState& terminal = context.terminal.state;
     editor.selectOffered =
-        terminal.phase == PHASE_IDLE && terminal.partnerCall.empty() && terminal.iStart.empty();
+        terminal.phase == PHASE_IDLE && terminal.partnerCall.empty() && !terminal.startAnswered;
     while (true) {
         if (!enterEditor(editor)) {
             leaveEditor(context.console);

@@ -26,7 +26,7 @@ struct SkedEditorContext {
     ErrorHandler& errors;
     // msSpeedLpm is set by Select; stationMsSpeedLpm is a new sked's default speed.
     StationParameters& station;
-    // Read: phase, partnerCall and iStart (whether Select is offered). Select writes
+    // Read: phase, partnerCall and startAnswered (whether Select is offered). Select writes
     // state.partnerCall, skedInfoLine, skedIsSsb, partnerLocatorKnown, run.skedStartTime,
     // run.skedStartDate and entry.fieldNumber.
     TerminalRecords& terminal;

@@ -188,7 +188,8 @@ void OperatingTerminal::onF8() {
     writeContactRecord(console_, records_, station_, propagation_, errors_);
     state_.skedInfoLine.clear();
     state_.partnerCall.clear();
-    state_.iStart.clear();
+    state_.iStart = false;
+    state_.startAnswered = false;
     run_.skedStartTime.clear();
     run_.qrtTime.clear();
     clearPartnerData();

@@ -225,7 +225,7 @@ void OperatingTerminal::showOperatingValues() {
         printAt(9, 2, "Sked time ", 7);
         printAt(9, 12, run_.skedStartTime + "-" + run_.qrtTime + " UT", 7);
     }
-    printAt(9, 70, run_.autoSequencer, 7);
+    printAt(9, 70, run_.autoSequencer ? "ON" : "OFF", 7);
     printAt(7, 11, numberText(run_.runPeriodMinutes), 7);
     printAt(7, 31, numberText(static_cast<long>(state_.periodNumber)), 7);
     if (state_.skedIsSsb != 0) {

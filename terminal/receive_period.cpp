@@ -83,7 +83,7 @@ int OperatingTerminal::partnerLpm() const {
 }
 
 double OperatingTerminal::secondsToPeriodEnd() {
-    if (state_.manualMode != 0) return -1.0;
+    if (state_.manualMode) return -1.0;
     const double period = run_.runPeriodMinutes * 60.0;
     if (period <= 0.0) return -1.0;
     // Boundaries fall on whole multiples of the period within each ten minutes of the clock.

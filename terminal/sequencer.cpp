@@ -47,7 +47,7 @@ void countPeriod(std::int16_t& periodNumber) {
     SequencerState phase = SequencerState::WAITING;
     SequencerEvent event = waitingLoop();
     for (;;) {
-        const SequencerStep step = sequencerStep(phase, event, state_.iStart == "Y");
+        const SequencerStep step = sequencerStep(phase, event, state_.iStart);
         if (phase == SequencerState::RECEIVE && step.next != SequencerState::RECEIVE) {
             receivePeriodEnds();
         }
@@ -207,7 +207,8 @@ void OperatingTerminal::askStartQuestion() {
             openSkedEditor();
             continue;
         }
-        state_.iStart = answer;
+        state_.iStart = answer == "Y";
+        state_.startAnswered = true;
         printAt(3, 11, std::string(42, ' '), 7);
         printAt(4, 11, std::string(42, ' '), 7);
         return;
@@ -244,7 +245,7 @@ SequencerEvent OperatingTerminal::waitingLoop() {
         if (!run_.skedStartTime.empty()) state_.alarmTime = alarmTimeFor(run_.skedStartTime);
         pollOperatorInput();
         serviceEntries();
-        if (firstStart && run_.skedStartTime.empty() && state_.manualMode == 0 &&
+        if (firstStart && run_.skedStartTime.empty() && !state_.manualMode &&
             isPeriodBoundary(clockCodeOf(time, state_.periodCode), state_.periodCode)) {
             return SequencerEvent::BOUNDARY;
         }
@@ -252,8 +253,8 @@ SequencerEvent OperatingTerminal::waitingLoop() {
             f8Request_ = false;
             return SequencerEvent::F8;
         }
-        if (!state_.alarmTime.empty() && time == state_.alarmTime && state_.alarmOn == 0) {
-            state_.alarmOn = 1;
+        if (!state_.alarmTime.empty() && time == state_.alarmTime && !state_.alarmOn) {
+            state_.alarmOn = true;
             showBanner();  // the clock is checked again before the sked starts
         }
         if (!run_.skedStartTime.empty() && time == run_.skedStartTime &&
@@ -263,11 +264,11 @@ SequencerEvent OperatingTerminal::waitingLoop() {
         refreshOnSecond(time, false);
         std::string key;
         if (!entryActive(true)) key = upper(console_.readKey());
-        if (state_.alarmOn != 0) {
+        if (state_.alarmOn) {
             soundAlarm();
             if (key == KEY_SPACE) {
                 printAt(14, 50, std::string(17, ' '), 7);
-                state_.alarmOn = 0;
+                state_.alarmOn = false;
                 if (context_.acknowledgementTones) context_.acknowledgementTones();
             }
         }
@@ -330,7 +331,7 @@ SequencerEvent OperatingTerminal::receivePeriod() {
     loop_ = Loop::RECEIVE;
     keyer_.forceKeyUp();
     // A run that transmits first begins with its first own period.
-    if (state_.iStart != "Y") {
+    if (!state_.iStart) {
         notePeriodStart(records_.contact, console_.dateString(), console_.timeString());
     }
     state_.phase = PHASE_RECEIVE;
@@ -381,7 +382,7 @@ SequencerEvent OperatingTerminal::receivePeriod() {
 
 bool OperatingTerminal::ownPeriodBegins() {
     updateClockCode();
-    if (state_.manualMode != 0 || !isPeriodBoundary(state_.clockCode, state_.periodCode)) {
+    if (state_.manualMode || !isPeriodBoundary(state_.clockCode, state_.periodCode)) {
         return false;
     }
     // Only a boundary that came after the receive period began: not the one it began at.
@@ -392,8 +393,8 @@ bool OperatingTerminal::ownPeriodBegins() {
 SequencerEvent OperatingTerminal::transmitPeriod(std::uint32_t actions) {
     loop_ = Loop::TRANSMIT;
     state_.phase = PHASE_TRANSMIT;
-    state_.alarmOn = 0;
-    if (state_.iStart == "Y") countPeriod(state_.periodNumber);
+    state_.alarmOn = false;
+    if (state_.iStart) countPeriod(state_.periodNumber);
     showOperatingValues();
     if (state_.periodCode == 1) console_.tone(600.0, 3.0);
     showPhaseLabel();
@@ -402,7 +403,7 @@ SequencerEvent OperatingTerminal::transmitPeriod(std::uint32_t actions) {
     state_.lastSentText = state_.messageText;
     state_.lastTxTime = console_.timeString();
     clearProgressBar();
-    periodEndUtc_ = state_.manualMode != 0 ? -1 : transmitPeriodEnd();
+    periodEndUtc_ = state_.manualMode ? -1 : transmitPeriodEnd();
 
     stallsAtPeriodStart_ = keyer_.stalls();
     notePeriodStart(records_.contact, console_.dateString(), state_.lastTxTime);
@@ -609,9 +610,9 @@ SequencerEvent OperatingTerminal::waitForPeriodEnd() {
 bool OperatingTerminal::periodEndTest() {
     // Called by the keyer at each word gap below 301 LPM, the gap itself already counted.
     drawProgressBar();
-    state_.periodEnd = 0;
+    state_.periodEnd = false;
     if (periodEndDue_) {
-        state_.periodEnd = 1;
+        state_.periodEnd = true;
         return true;
     }
     if (periodEndUtc_ < 0 || endSignRequested_) return false;
@@ -621,7 +622,7 @@ bool OperatingTerminal::periodEndTest() {
         cutNow_ = true;
         return false;
     }
-    state_.periodEnd = 1;
+    state_.periodEnd = true;
     return true;
 }
 

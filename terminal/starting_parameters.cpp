@@ -17,6 +17,10 @@ namespace {
 
 constexpr const char* BLOCK = "\xDB\xDB";
 
+std::string onOff(bool on) {
+    return on ? "ON" : "OFF";
+}
+
 struct Item {
     int row;
     int blockColumn;
@@ -36,7 +40,10 @@ class StartingParameterScreen {
         : context_(context),
           console_(context.console),
           station_(context.station),
-          run_(context.terminal.run) {}
+          run_(context.terminal.run) {
+        // Only "OFF" in the station file turns it off.
+        run_.autoSequencer = station_.autoSequencer != "OFF";
+    }
 
     void run() {
         draw();
@@ -75,7 +82,6 @@ class StartingParameterScreen {
         console_.setColour(5, 0);
         console_.clearScreen();
         run_.runPeriodMinutes = station_.periodMinutes;
-        if (run_.autoSequencer.empty()) run_.autoSequencer = station_.autoSequencer;
         console_.setColour(14, 0);
         console_.printAt(
             1, 1, std::string(25, ' ') + "MS CW STARTING PARAMETER SET-UP" + std::string(24, ' '));
@@ -92,7 +98,8 @@ class StartingParameterScreen {
         showCall();
         showIdCall();
         console_.printAt(20, 2, std::string(BLOCK) + " Accept parameters");
-        console_.printAt(20, 47, std::string(BLOCK) + " Auto sequencer " + run_.autoSequencer);
+        console_.printAt(20, 47,
+                         std::string(BLOCK) + " Auto sequencer " + onOff(run_.autoSequencer));
         console_.setColour(1, 3);
         std::string help = "  Use <\x18\x19 \x1B\x1A> to move, <Enter> to change, <F1>=Help";
         help.resize(79, ' ');
@@ -157,10 +164,10 @@ class StartingParameterScreen {
     void actOn(int index) {
         switch (index) {
             case 1:
-                run_.autoSequencer = run_.autoSequencer == "ON" ? "OFF" : "ON";
+                run_.autoSequencer = !run_.autoSequencer;
                 console_.setColour(7, 0);
                 console_.locate(20, 65);
-                console_.printUsing("\\  \\", {run_.autoSequencer});
+                console_.printUsing("\\  \\", {onOff(run_.autoSequencer)});
                 break;
             case 2:
                 enterTime(21, run_.skedStartTime);
@@ -251,7 +258,7 @@ class StartingParameterScreen {
             console_.clearScreen();
         }
         TerminalState& state = context_.terminal.state;
-        state.manualMode = run_.autoSequencer == "OFF" ? 1 : 0;
+        state.manualMode = !run_.autoSequencer;
         state.periodCode = periodCodeFor(run_.runPeriodMinutes);
     }
 

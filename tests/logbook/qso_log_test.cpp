@@ -54,7 +54,7 @@ TEST_F(QsoLogFile, FirstPeriodRulesForBothStartChoices) {
         std::filesystem::remove(logPath());
         records.logHeaderWritten = false;
         records.state.phase = PHASE_TRANSMIT;
-        records.state.iStart = start;
+        records.state.iStart = std::string(start) == "Y";
         records.state.periodNumber = 1;
         records.state.lastTxTime = "12:05:00";
         records.state.lastSentText = "EF2GH AB1CD";
@@ -75,7 +75,7 @@ TEST_F(QsoLogFile, FirstPeriodRulesForBothStartChoices) {
 
 TEST_F(QsoLogFile, TextEnteredBeforeTheFirstPeriodIsLoggedWithIt) {
     records.state.phase = PHASE_TRANSMIT;
-    records.state.iStart = "Y";
+    records.state.iStart = true;
     records.state.periodNumber = 1;
     records.state.lastTxTime = "12:05:00";
     records.state.lastSentText = "EF2GH AB1CD";

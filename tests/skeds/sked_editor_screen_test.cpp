@@ -275,7 +275,8 @@ TEST_F(SkedEditorScreen, SelectHandsTheSkedToTheTerminal) {
 TEST_F(SkedEditorScreen, SelectIsNotOfferedOnceAContactIsSetUp) {
     writeSkeds({LATE});
     terminal.state.phase = PHASE_IDLE;
-    terminal.state.iStart = "Y";
+    terminal.state.iStart = true;
+    terminal.state.startAnswered = true;
     EXPECT_EQ(run("03:00:00", "key F8\nsnap after\nkey End\n"), SkedEditorExit::ENDED);
     EXPECT_FALSE(contains(snap("after")[23], "F8=Select"));
     EXPECT_TRUE(terminal.state.partnerCall.empty());

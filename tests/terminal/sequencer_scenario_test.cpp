@@ -116,7 +116,7 @@ TEST(SequencerScenario, SequencerOffSwitchesOnlyWithF8) {
                       "key Enter\nuntil 12:04:30\nkey F8\nuntil 12:07:00\nkey F8\n"
                       "until 12:08:30\nkey F8\nuntil 12:09:00\n");
     EXPECT_EQ(scenario.run(), RunEnd::END_OF_RUN);
-    EXPECT_EQ(scenario.records.state.manualMode, 1);
+    EXPECT_TRUE(scenario.records.state.manualMode);
     const auto edges = transitionsOf(scenario.edges());
     ASSERT_FALSE(edges.empty());
     std::vector<std::pair<double, double>> transmissions;
@@ -275,7 +275,7 @@ TEST(SequencerScenario, SequencerSettingOfTheStationFile) {
     scenario.station.autoSequencer = "OFF";
     scenario.run();
     EXPECT_EQ(scenario.snapText("start", 20, 47, 67), "\u2588\u2588 Auto sequencer OFF");
-    EXPECT_EQ(scenario.records.state.manualMode, 1);
+    EXPECT_TRUE(scenario.records.state.manualMode);
 }
 
 }  // namespace
