@@ -27,6 +27,15 @@ class Rig {
     virtual RigReading reading() const = 0;
     // Why the rig does not answer ("" while it does, or before it was first asked).
     virtual std::string problem() const { return {}; }
+    // PTT is not asked, yet the rig has not confirmed it off since a command to it failed: the
+    // transmitter may still be on.
+    virtual bool pttOffUnconfirmed() const { return false; }
+    // At the program's end: PTT off, waiting a bounded time for the rig to confirm it. True
+    // when it did, or when nothing this program sent can have put PTT on.
+    virtual bool endPtt() {
+        setPtt(false);
+        return true;
+    }
 };
 
 // No rig control (no --rig): PTT is left to the key line, nothing is known.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,6 +69,29 @@ RigPttGuard::RigPttGuard(const RigOptions& options) {
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     watch_ = startEndWatch([&argv](int pipeRead) { guardMain(pipeRead, argv.data()); });
+}
+
+bool RigPttGuard::takePttOff(std::chrono::milliseconds within) {
+    if (watch_.pid <= 0) return false;
+    ::close(watch_.pipeWrite);
+    watch_.pipeWrite = -1;
+    const auto until = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(watch_.pid, &status, WNOHANG);
+        if (done == watch_.pid) break;
+        if (done < 0 && errno != EINTR) {
+            status = -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            watch_.pid = -1;
+            return false;
+        }
+        ::usleep(10000);
+    }
+    watch_.pid = -1;
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 RigPttGuard::~RigPttGuard() {

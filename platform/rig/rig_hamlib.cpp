@@ -3,14 +3,16 @@
 #include "platform/rig/rig_hamlib.h"
 
 #include <hamlib/rig.h>
+#include <sys/socket.h>
 
 namespace trelvik {
 
 namespace {
 
-// A dead rig is told within a second, so a transmit period never waits long for it.
+// A dead rig is told within a second, so a transmit period never waits long for it. A command
+// is never sent twice: a repeat would wait behind the first in a slow rig's queue.
 constexpr const char* TIMEOUT_MS = "500";
-constexpr const char* RETRIES = "1";
+constexpr const char* RETRIES = "0";
 
 std::string hamlibError(int code) {
     std::string text = rigerror2(code);
@@ -64,21 +66,43 @@ std::string HamlibRigLink::open() {
 std::string HamlibRigLink::setPtt(bool on) {
     if (!opened_) return "the rig is not open";
     const int result = rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
-    return result == RIG_OK ? std::string() : hamlibError(result);
+    if (result == RIG_OK) return {};
+    drop();
+    return hamlibError(result);
 }
 
 std::string HamlibRigLink::read(RigReading& reading) {
     if (!opened_) return "the rig is not open";
     freq_t frequency = 0;
     int result = rig_get_freq(rig_, RIG_VFO_CURR, &frequency);
-    if (result != RIG_OK) return hamlibError(result);
     rmode_t mode = RIG_MODE_NONE;
     pbwidth_t width = 0;
-    result = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
-    if (result != RIG_OK) return hamlibError(result);
+    if (result == RIG_OK) {
+        result = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
+        // A rig that cannot tell its mode still tells its frequency.
+        if (RIG_IS_SOFT_ERRCODE(-result)) result = RIG_OK;
+    }
+    if (result != RIG_OK) {
+        drop();
+        return hamlibError(result);
+    }
     reading.frequencyHz = frequency;
     reading.mode = mode == RIG_MODE_NONE ? std::string() : std::string(rig_strrmode(mode));
     return {};
+}
+
+void HamlibRigLink::drop() {
+    // A network rig's connection is reset rather than closed: what the other end has not read
+    // yet of it is thrown away there instead of being carried out late.
+    const int fd = rig_ != nullptr ? rig_->state.rigport.fd : -1;
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 &&
+        type == SOCK_STREAM) {
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    close();
 }
 
 void HamlibRigLink::close() {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// A rig through Hamlib: any model rigctl knows, 2 being a running rigctld on HOST:PORT.
+// A rig through Hamlib: any model rigctl knows, 2 being a running rigctld on HOST:PORT. A
+// command that fails closes the connection; open() makes a new one.
 
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ class HamlibRigLink : public RigLink {
     void close() override;
 
   private:
+    // After a failed command: nothing more goes through this connection.
+    void drop();
+
     RigOptions options_;
     s_rig* rig_ = nullptr;
     bool opened_ = false;

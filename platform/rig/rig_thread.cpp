@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "platform/keying/key_line_safety.h"
 
@@ -66,7 +68,9 @@ ThreadedRig::ThreadedRig(std::unique_ptr<RigLink> link, bool pttThroughRig, RigT
     sigset_t blocked;
     sigset_t before;
     sigemptyset(&blocked);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signalNumber);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
+        sigaddset(&blocked, signalNumber);
+    }
     pthread_sigmask(SIG_BLOCK, &blocked, &before);
     thread_ = std::thread([this] { loop(); });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -121,6 +125,30 @@ std::string ThreadedRig::problem() const {
     return problem_;
 }
 
+bool ThreadedRig::pttOffUnconfirmed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pttThroughRig_ && !wanted_ && mayBeOn_ && !problem_.empty();
+}
+
+bool ThreadedRig::endPtt() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wanted_ = false;
+    if (!pttThroughRig_ || !mayBeOn_) return true;
+    // One try at once, whatever the pause before the next connection would have been.
+    if (!open_) nextTry_ = SteadyClock::now();
+    lock.unlock();
+    wake();
+    lock.lock();
+    if (confirmed_.wait_for(lock, timing_.pttConfirm, [this] { return !mayBeOn_; })) return true;
+    givenUp_ = true;
+    lock.unlock();
+    wake();
+    lock.lock();
+    // The connection is let go (a command under way ends by the link's own timeout).
+    confirmed_.wait_for(lock, timing_.pttConfirm, [this] { return !open_ && !linkBusy_; });
+    return !mayBeOn_;
+}
+
 void ThreadedRig::wake() {
     const char byte = 'w';
     if (wakeWrite_ >= 0 && ::write(wakeWrite_, &byte, 1) < 0) {
@@ -128,47 +156,77 @@ void ThreadedRig::wake() {
     }
 }
 
+std::string ThreadedRig::unlocked(std::unique_lock<std::mutex>& lock,
+                                  const std::function<std::string()>& call) {
+    linkBusy_ = true;
+    lock.unlock();
+    std::string why = call();
+    lock.lock();
+    linkBusy_ = false;
+    confirmed_.notify_all();
+    return why;
+}
+
+void ThreadedRig::closeLink(std::unique_lock<std::mutex>& lock) {
+    if (!open_) return;
+    unlocked(lock, [this] {
+        link_->close();
+        return std::string();
+    });
+    open_ = false;
+}
+
 void ThreadedRig::failed(const std::string& why) {
     answering_ = false;
     if (problem_.empty()) problem_ = why;
-    nextTry_ = SteadyClock::now() + timing_.retry;
+    pause_ = pause_.count() == 0 ? timing_.retry : std::min(pause_ * 2, timing_.retryLongest);
+    nextTry_ = SteadyClock::now() + pause_;
     confirmed_.notify_all();
 }
 
-void ThreadedRig::answered() {
+void ThreadedRig::worked() {
     answering_ = true;
+    pause_ = std::chrono::milliseconds(0);
     problem_.clear();  // a later silence is told again
 }
 
 bool ThreadedRig::sendPtt(std::unique_lock<std::mutex>& lock, bool on) {
-    lock.unlock();
-    const std::string why = link_->setPtt(on);
-    lock.lock();
+    if (on) mayBeOn_ = true;
+    const std::string why = unlocked(lock, [this, on] { return link_->setPtt(on); });
     if (!why.empty()) {
         sent_ = PttState::UNKNOWN;
         failed("PTT " + std::string(on ? "on" : "off") + ": " + why);
+        // Whatever the rig still makes of this connection, nothing more goes through it.
+        closeLink(lock);
         return false;
     }
     sent_ = on ? PttState::ON : PttState::OFF;
-    answered();
+    if (!on) mayBeOn_ = false;
+    worked();
     confirmed_.notify_all();
     return true;
 }
 
 SteadyClock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
     const SteadyClock::time_point now = SteadyClock::now();
-    if (!answering_ && now < nextTry_ && !stopping_) return nextTry_;
     if (!open_) {
-        lock.unlock();
-        const std::string why = link_->open();
-        lock.lock();
+        if (givenUp_ || stopping_) return now + std::chrono::hours(1);
+        if (now < nextTry_) return nextTry_;
+        const std::string why = unlocked(lock, [this] { return link_->open(); });
         if (!why.empty()) {
             failed("no answer: " + why);
             return nextTry_;
         }
         open_ = true;
-        answered();
+        answering_ = true;
+        // After a failure the rig's PTT is not known (a restarted rigctld has it off): what is
+        // wanted is sent first.
+        if (!problem_.empty() || mayBeOn_) sent_ = PttState::UNKNOWN;
         nextPoll_ = now;
+    }
+    if (givenUp_) {
+        closeLink(lock);
+        return now + std::chrono::hours(1);
     }
     const bool wanted = wanted_ && !signalPttOff.load();
     const bool differs = sent_ == PttState::UNKNOWN || (sent_ == PttState::ON) != wanted;
@@ -178,16 +236,17 @@ SteadyClock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
     }
     if (now >= nextPoll_) {
         RigReading fresh;
-        lock.unlock();
-        const std::string why = link_->read(fresh);
-        lock.lock();
+        const std::string why = unlocked(lock, [this, &fresh] { return link_->read(fresh); });
         nextPoll_ = SteadyClock::now() + timing_.poll;
         if (!why.empty()) {
             failed("no answer: " + why);
+            closeLink(lock);
             return nextTry_;
         }
         reading_ = fresh;
-        answered();
+        answering_ = true;
+        // With PTT through the rig, only PTT that works again ends the warning.
+        if (!pttThroughRig_) worked();
     }
     return nextPoll_;
 }
@@ -216,7 +275,8 @@ void ThreadedRig::loop() {
         struct pollfd wakeUp {
             wakeRead_, POLLIN, 0
         };
-        const int timeoutMs = wait.count() <= 0 ? 0 : static_cast<int>(wait.count()) + 1;
+        const int timeoutMs =
+            wait.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(wait.count(), 60000)) + 1;
         if (timeoutMs > 0 && ::poll(&wakeUp, 1, timeoutMs) > 0) {
             char drain[64];
             while (::read(wakeRead_, drain, sizeof drain) > 0) {

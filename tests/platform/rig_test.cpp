@@ -18,6 +18,7 @@
 #include "platform/rig/rig_guard.h"
 #include "platform/rig/rig_hamlib.h"
 #include "platform/rig/rig_thread.h"
+#include "testing/rig_relay.h"
 #include "testing/rigctld.h"
 
 namespace trelvik {
@@ -204,6 +205,118 @@ TEST(HamlibRig, AfterKillNineTheGuardTakesPttOff) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }));
+}
+
+RigOptions throughRelay(const test::RigRelay& relay) {
+    RigOptions options;
+    options.model = 2;
+    options.port = relay.address();
+    options.pttRig = true;
+    return options;
+}
+
+// Quick tries again, so that a test waits little; the rig's own timeout is the program's.
+constexpr RigTiming QUICK{std::chrono::milliseconds(200), std::chrono::milliseconds(100),
+                          std::chrono::milliseconds(400), std::chrono::milliseconds(1500)};
+
+// Whether rigctld's PTT, asked by rigctl every so often for that long, was ever on.
+bool everOnWithin(const test::Rigctld& rigctld, std::chrono::milliseconds span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    bool on = false;
+    while (std::chrono::steady_clock::now() < until) {
+        on = on || test::pttByRigctl(rigctld.port()) == 1;
+        std::this_thread::sleep_for(100ms);
+    }
+    return on;
+}
+
+// The connection goes right after PTT on (rigctld keeps it on); PTT off is still sent, on a new
+// connection, and the warning stays until PTT works again.
+TEST(HamlibRig, ADroppedConnectionIsMadeAgainAndPttGoesOff) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    test::RigRelay relay(rigctld.port());
+    ThreadedRig rig(std::make_unique<HamlibRigLink>(throughRelay(relay)), true, QUICK);
+    rig.setPtt(true);
+    ASSERT_EQ(test::pttByRigctl(rigctld.port()), 1);
+    relay.setMode(test::RigRelay::Mode::BLACKHOLE);
+    relay.dropConnections();
+    rig.setPtt(false);
+    ASSERT_TRUE(eventually([&] { return !rig.problem().empty(); }));
+    EXPECT_TRUE(rig.pttOffUnconfirmed()) << rig.problem();
+    EXPECT_EQ(test::pttByRigctl(rigctld.port()), 1) << "the rig has not heard of it";
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(rig.problem().empty()) << "the warning stays while PTT does not work";
+
+    relay.setMode(test::RigRelay::Mode::PASS);
+    EXPECT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 0; }));
+    EXPECT_TRUE(eventually([&] { return rig.problem().empty(); }));
+    EXPECT_FALSE(rig.pttOffUnconfirmed());
+    EXPECT_GE(relay.connections(), 3) << "a new connection after each failure";
+}
+
+// rigctld ended and started again in a transmit period: PTT is back on by itself, and off at
+// the period's end.
+TEST(HamlibRig, PttIsBackOnAfterARigctldRestart) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    ThreadedRig rig(std::make_unique<HamlibRigLink>(network(rigctld)), true, QUICK);
+    rig.setPtt(true);
+    ASSERT_EQ(test::pttByRigctl(rigctld.port()), 1);
+    rigctld.restart();
+    ASSERT_TRUE(rigctld.started());
+    EXPECT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 1; }));
+    EXPECT_TRUE(eventually([&] { return rig.problem().empty(); }));
+    rig.setPtt(false);
+    EXPECT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 0; }));
+}
+
+// A rig that answers seconds late: the PTT on that timed out is never carried out later, in the
+// receive period after it, nor a repeat of it.
+TEST(HamlibRig, ACommandThatTimedOutIsNeverCarriedOutLate) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    test::RigRelay relay(rigctld.port());
+    ThreadedRig rig(std::make_unique<HamlibRigLink>(throughRelay(relay)), true, QUICK);
+    ASSERT_TRUE(eventually([&] { return rig.reading().frequencyHz > 0.0; }));
+    relay.setMode(test::RigRelay::Mode::DELAY, 3s);
+    rig.setPtt(true);  // times out
+    EXPECT_FALSE(rig.problem().empty());
+    rig.setPtt(false);  // the receive period
+    EXPECT_FALSE(everOnWithin(rigctld, 5s)) << "a late PTT on in the receive period";
+    relay.setMode(test::RigRelay::Mode::PASS);
+    EXPECT_TRUE(eventually([&] { return rig.problem().empty(); }));
+    EXPECT_FALSE(everOnWithin(rigctld, 2s));
+}
+
+// The end with a rig that hangs: not confirmed, the connection let go, so that the guard's own
+// connection can take PTT off.
+TEST(HamlibRig, TheEndTellsWhetherTheRigConfirmedPttOff) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    test::RigRelay relay(rigctld.port());
+    const RigOptions options = throughRelay(relay);
+    {
+        ThreadedRig rig(std::make_unique<HamlibRigLink>(options), true, QUICK);
+        EXPECT_TRUE(rig.endPtt()) << "nothing sent, nothing to confirm";
+        rig.setPtt(true);
+        EXPECT_TRUE(rig.endPtt());
+        EXPECT_EQ(test::pttByRigctl(rigctld.port()), 0);
+    }
+    RigPttGuard guard(options);
+    ASSERT_TRUE(guard.active());
+    ThreadedRig rig(std::make_unique<HamlibRigLink>(options), true, QUICK);
+    rig.setPtt(true);
+    ASSERT_EQ(test::pttByRigctl(rigctld.port()), 1);
+    relay.setMode(test::RigRelay::Mode::BLACKHOLE);
+    EXPECT_FALSE(rig.endPtt());
+    const int atTheEnd = relay.connections();
+    EXPECT_EQ(test::pttByRigctl(rigctld.port()), 1);
+    relay.setMode(test::RigRelay::Mode::PASS);
+    EXPECT_TRUE(guard.takePttOff());
+    EXPECT_EQ(test::pttByRigctl(rigctld.port()), 0);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(relay.connections(), atTheEnd + 1) << "the guard's only: none of the rig's";
 }
 
 // A link that answers until told not to.
