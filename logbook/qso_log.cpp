@@ -35,11 +35,12 @@ void appendLog(Console& console, TerminalRecords& terminal, bool header, const s
     header = header || !terminal.logHeaderWritten;
     // Lines that claim transmissions the line never keyed come after the note that says so.
     const bool keyingNote = !terminal.keyingProblem.empty() && !terminal.keyingProblemLogged;
+    const bool pttNote = !terminal.pttProblem.empty() && !terminal.pttProblemLogged;
     const std::string lines =
         (header ? logHeaderLine(console.dateString()) : "") +
         (keyingNote ? logKeyingProblemLine(terminal.keyingProblemTime, terminal.keyingProblem)
                     : "") +
-        text;
+        (pttNote ? logPttProblemLine(terminal.pttProblemTime, terminal.pttProblem) : "") + text;
     const int error = appendToFile(resolveFile(QSO_LOG_FILE), lines);
     if (error != 0) {
         errors.handleRunTimeError(error);
@@ -47,6 +48,7 @@ void appendLog(Console& console, TerminalRecords& terminal, bool header, const s
     }
     if (header) terminal.logHeaderWritten = true;
     if (keyingNote) terminal.keyingProblemLogged = true;
+    if (pttNote) terminal.pttProblemLogged = true;
 }
 
 // The Alt+X traps stay stopped while a log line is written, also when the write fails.
@@ -113,6 +115,10 @@ std::string logStallLine(long keyingStalls) {
 
 std::string logKeyingProblemLine(const std::string& timeString, const std::string& problem) {
     return "               NOT KEYED         @" + timeString + " " + problem + LINE_END;
+}
+
+std::string logPttProblemLine(const std::string& timeString, const std::string& problem) {
+    return "               PTT NOT OFF       @" + timeString + " " + problem + LINE_END;
 }
 
 void countReceivedBurst(QsoLogCounters& counters, std::size_t length, std::int16_t msSpeedLpm) {

@@ -31,11 +31,14 @@ std::string logStallLine(long keyingStalls);
 // The keying line keyed nothing from `timeString` on, for `problem`.
 std::string logKeyingProblemLine(const std::string& timeString, const std::string& problem);
 
+// PTT through the rig was not confirmed off from `timeString` on, for `problem`.
+std::string logPttProblemLine(const std::string& timeString, const std::string& problem);
+
 // A completed received-text entry of `length` characters at the keying speed.
 void countReceivedBurst(QsoLogCounters& counters, std::size_t length, std::int16_t msSpeedLpm);
 
 // Each of the two writers puts the date header first when the run has not written one yet,
-// then the keying problem line once when the terminal has seen one.
+// then the keying problem line and the PTT problem line, each once when there was one.
 
 // At the end of an own transmit period (and when F8 cuts it short); the stall line too when
 // the period had any. The Alt+X traps are stopped while it writes.

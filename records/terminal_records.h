@@ -36,6 +36,11 @@ struct TerminalRecords {
     std::string keyingProblem;
     std::string keyingProblemTime;
     bool keyingProblemLogged = false;
+    // PTT through the rig that may have stayed on (the rig did not confirm it off): the log
+    // says so once, with the next lines it writes.
+    std::string pttProblem;
+    std::string pttProblemTime;
+    bool pttProblemLogged = false;
     // The counter of the busy wait before receiving first at a sked start; it starts from where
     // the previous such wait of the run stopped.
     float skedStartWaitCounter = 0.0f;

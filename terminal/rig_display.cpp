@@ -27,7 +27,8 @@ std::string bannerFreeText(Clock& clock, const RigReading& rig) {
     return fittedTo(std::string(mhz) + (rig.mode.empty() ? "" : " " + rig.mode), FREE_TEXT_LENGTH);
 }
 
-std::string rigProblemLine(const std::string& problem) {
+std::string rigProblemLine(const std::string& problem, bool pttMayBeOn) {
+    if (pttMayBeOn) return fittedTo("RIG: PTT NOT CONFIRMED OFF: " + problem, 78);
     return fittedTo("RIG: " + problem + " - going on without it", 78);
 }
 

@@ -14,7 +14,7 @@ struct RigReading;
 // The twelve characters after "Compact Trelvik V4.4": the rig's frequency in MHz and its mode
 // (" 144.360 CW "), else the clock check's text (its warning when the clock is off).
 std::string bannerFreeText(Clock& clock, const RigReading& rig);
-// The message line for a rig that does not answer.
-std::string rigProblemLine(const std::string& problem);
+// The message line for a rig that does not answer; another when PTT may have stayed on.
+std::string rigProblemLine(const std::string& problem, bool pttMayBeOn);
 
 }  // namespace trelvik

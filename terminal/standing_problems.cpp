@@ -39,7 +39,7 @@ std::vector<std::string> standingProblemLines(const StandingProblems& problems) 
             fittedTo(keyingProblemText(problems.keyingFailure, STANDING_PROBLEM_WIDTH)));
     }
     if (!problems.rigProblem.empty())
-        lines.push_back(fittedTo(rigProblemLine(problems.rigProblem)));
+        lines.push_back(fittedTo(rigProblemLine(problems.rigProblem, problems.rigPttMayBeOn)));
     // Without the rig the banner itself says it.
     if (problems.bannerShowsRig && problems.clockText != BANNER_FREE_TEXT) {
         lines.push_back(
@@ -68,6 +68,11 @@ void OperatingTerminal::showStandingProblems(bool again) {
         records_.keyingProblemTime = console_.timeString();
     }
     problems.rigProblem = pc_.rig().problem();
+    problems.rigPttMayBeOn = pc_.rig().pttOffUnconfirmed();
+    if (problems.rigPttMayBeOn && records_.pttProblem.empty()) {
+        records_.pttProblem = "RIG: PTT not confirmed off: " + problems.rigProblem;
+        records_.pttProblemTime = console_.timeString();
+    }
     problems.bannerShowsRig = shownRig_.frequencyHz > 0.0;
     if (problems.bannerShowsRig) problems.clockText = clockCheckText(pc_.clock);
     const std::string line = standingProblemLine(standingProblemLines(problems), now);

@@ -71,6 +71,12 @@ class RigRelay {
         dropAsked_ = true;
         wake();
     }
+    // The connections there are now swallow everything from now on (a hung rig behind them);
+    // new ones are served as the mode says.
+    void stallConnections() {
+        stallAsked_ = true;
+        wake();
+    }
     int connections() const { return accepted_.load(); }
 
   private:
@@ -84,6 +90,7 @@ class RigRelay {
         std::deque<Held> toRig;
         std::deque<Held> toClient;
         bool done = false;
+        bool stalled = false;
     };
 
     static sockaddr_in loopback(int port) {
@@ -161,6 +168,9 @@ class RigRelay {
             if (dropAsked_.exchange(false)) {
                 for (Pair& pair : pairs_) closePair(pair);
             }
+            if (stallAsked_.exchange(false)) {
+                for (Pair& pair : pairs_) pair.stalled = true;
+            }
             pairs_.remove_if([](const Pair& pair) { return pair.done; });
             std::vector<pollfd> fds = {{wakeRead_, POLLIN, 0}, {listen_, POLLIN, 0}};
             auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
@@ -184,11 +194,12 @@ class RigRelay {
             for (Pair& pair : pairs_) {
                 if (at + 1 >= fds.size()) break;
                 bool alive = true;
+                const Mode its = pair.stalled ? Mode::BLACKHOLE : mode;
                 if (fds[at].revents & (POLLIN | POLLHUP | POLLERR)) {
-                    alive = take(pair.client, pair.toRig, mode, delay);
+                    alive = take(pair.client, pair.toRig, its, delay);
                 }
                 if (alive && (fds[at + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
-                    alive = take(pair.rig, pair.toClient, mode, delay);
+                    alive = take(pair.rig, pair.toClient, its, delay);
                 }
                 alive = alive && give(pair.rig, pair.toRig) && give(pair.client, pair.toClient);
                 if (!alive) closePair(pair);
@@ -206,6 +217,7 @@ class RigRelay {
     Mode mode_ = Mode::PASS;
     std::chrono::milliseconds delay_{0};
     std::atomic<bool> dropAsked_{false};
+    std::atomic<bool> stallAsked_{false};
     std::atomic<bool> stop_{false};
     std::atomic<int> accepted_{0};
     std::list<Pair> pairs_;  // the loop's own

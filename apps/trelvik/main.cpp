@@ -129,6 +129,31 @@ int makeStation(const std::string& station) {
     return 0;
 }
 
+// A PTT that may have stayed on is told after everything else, so that it stands last.
+void tellPttProblem(const std::string& problem) {
+    if (!problem.empty()) std::cerr << "trelvik: RIG: " << problem << "\n";
+}
+
+int exitStatus(Ending ending, Pc& pc, const std::string& failure) {
+    switch (ending) {
+        case Ending::END_OF_RUN:
+            std::cout << screenText(pc.screen) << std::flush;
+            return 0;
+        case Ending::AT_ONCE:
+            std::cout << screenText(pc.screen) << std::flush;
+            if (!failure.empty()) std::cerr << "trelvik: " << failure << "\n";
+            return 1;
+        case Ending::SIGNAL:
+            std::cerr << "trelvik: ended by " << ::strsignal(endSignal()) << "\n";
+            if (!failure.empty()) std::cerr << "trelvik: " << failure << "\n";
+            return 128 + endSignal();
+        case Ending::FAILURE:
+            std::cerr << "trelvik: " << failure << "\n";
+            return 2;
+    }
+    return 2;
+}
+
 int trelvikMain(int argc, char** argv) {
     PlatformOptions options;
     std::string error;
@@ -178,7 +203,7 @@ int trelvikMain(int argc, char** argv) {
     // From here a signal ends the run in order: key up at once, then the records, then the end.
     endRunsInOrderOnSignals();
     Ending ending = runUntilTheEnd(pc, failure);
-    pc.forceKeyUp();
+    const std::string pttProblem = pc.takePttOffAtTheEnd();
     try {
         choice.frontEnd->finish(pc.screen);
     } catch (const std::exception& finishError) {
@@ -187,25 +212,12 @@ int trelvikMain(int argc, char** argv) {
     if (choice.frontEnd->outputFailed() && ending != Ending::FAILURE) {
         // The messages naming what could not be written are on standard error already.
         std::cout << screenText(pc.screen) << std::flush;
+        tellPttProblem(pttProblem);
         return 2;
     }
-    switch (ending) {
-        case Ending::END_OF_RUN:
-            std::cout << screenText(pc.screen) << std::flush;
-            return 0;
-        case Ending::AT_ONCE:
-            std::cout << screenText(pc.screen) << std::flush;
-            if (!failure.empty()) std::cerr << "trelvik: " << failure << "\n";
-            return 1;
-        case Ending::SIGNAL:
-            std::cerr << "trelvik: ended by " << ::strsignal(endSignal()) << "\n";
-            if (!failure.empty()) std::cerr << "trelvik: " << failure << "\n";
-            return 128 + endSignal();
-        case Ending::FAILURE:
-            std::cerr << "trelvik: " << failure << "\n";
-            return 2;
-    }
-    return 2;
+    const int status = exitStatus(ending, pc, failure);
+    tellPttProblem(pttProblem);
+    return status;
 }
 
 }  // namespace

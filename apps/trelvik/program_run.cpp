@@ -44,6 +44,11 @@ void ProgramRun::fillHooks() {
 
 void ProgramRun::writeEndRecords(bool logLines, ErrorHandler& errors) {
     pc_.setEndUnderWay(true);
+    if (const std::string ptt = pc_.takePttOffAtTheEnd(); !ptt.empty()) {
+        terminal_.pttProblem = "RIG: " + ptt;
+        terminal_.pttProblemTime = console_.timeString();
+        terminal_.pttProblemLogged = false;
+    }
     if (logLines) {
         writeEndOfRunLog(console_, terminal_, run_.station.msLogOn, errors, EndOfRunKind::ABORTED);
     }

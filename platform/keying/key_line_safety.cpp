@@ -107,6 +107,14 @@ void endRunsInOrderOnSignals() {
     }
 }
 
+ExtendedOrderlyEnd::ExtendedOrderlyEnd(unsigned seconds) {
+    if (askedSignal.load() != 0) alarm(ORDERLY_END_SECONDS + seconds);
+}
+
+ExtendedOrderlyEnd::~ExtendedOrderlyEnd() {
+    if (askedSignal.load() != 0) alarm(ORDERLY_END_SECONDS);
+}
+
 int endSignal() {
     return askedSignal.load();
 }

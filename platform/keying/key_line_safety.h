@@ -21,6 +21,16 @@ void setSignalStopStep(void (*step)());
 inline constexpr unsigned ORDERLY_END_SECONDS = 2;
 void endRunsInOrderOnSignals();
 
+// While one lives, an end asked by a signal has that many seconds more before it is cut short
+// (a bounded wait for the rig to confirm PTT off); after it, ORDERLY_END_SECONDS again.
+class ExtendedOrderlyEnd {
+  public:
+    explicit ExtendedOrderlyEnd(unsigned seconds);
+    ~ExtendedOrderlyEnd();
+    ExtendedOrderlyEnd(const ExtendedOrderlyEnd&) = delete;
+    ExtendedOrderlyEnd& operator=(const ExtendedOrderlyEnd&) = delete;
+};
+
 // The signal that asked for the end; 0 while none has.
 int endSignal();
 

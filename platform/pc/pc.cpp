@@ -22,6 +22,8 @@ namespace trelvik {
 namespace {
 
 constexpr double DEFAULT_AUDIO_KEYING_HZ = 1000.0;
+// The rig's confirmation twice and the guard's rigctl, each bounded on its own.
+constexpr unsigned PTT_END_SECONDS = 10;
 
 }  // namespace
 
@@ -203,6 +205,19 @@ Rig& Pc::rig() {
         rig_ = std::make_unique<RecordingRig>(clock, 0, std::move(rig_), tsv);
     }
     return *rig_;
+}
+
+std::string Pc::takePttOffAtTheEnd() {
+    forceKeyUp();
+    if (!rig_ || pttEnded_) return pttEndProblem_;
+    pttEnded_ = true;
+    // An end by a signal waits for this, within bounds, before its own grace runs out.
+    const ExtendedOrderlyEnd longer(PTT_END_SECONDS);
+    if (rig_->endPtt()) return {};
+    if (rigGuard_ && rigGuard_->takePttOff()) return {};
+    const std::string why = rig_->problem();
+    pttEndProblem_ = "PTT could not be confirmed off" + (why.empty() ? "" : " (" + why + ")");
+    return pttEndProblem_;
 }
 
 void Pc::setRig(std::unique_ptr<Rig> rig) {

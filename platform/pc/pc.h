@@ -94,6 +94,10 @@ class Pc {
     // simulated clock record its PTT requests in ptt.tsv of the snapshot folder.
     Rig& rig();
     void setRig(std::unique_ptr<Rig> rig);
+    // At the program's end (every way it ends): the key up and PTT off, confirmed by the rig,
+    // or else taken off by the rig guard's own connection. "" when PTT is known to be off (or
+    // never went through the rig), else what to tell; a second call gives the same answer.
+    std::string takePttOffAtTheEnd();
 
     // Whether the machine model byte is that of an XT; on Linux, always AT.
     int machineModelByte() const { return 0xFC; }
@@ -110,6 +114,8 @@ class Pc {
     std::unique_ptr<KeyingLine> otherPort_;
     std::unique_ptr<AudioPlayback> playback_;
     std::string playbackProblem_;
+    bool pttEnded_ = false;
+    std::string pttEndProblem_;
     std::unique_ptr<RigPttGuard> rigGuard_;  // kill -9 and crashes: PTT off from outside
     std::unique_ptr<Rig> rig_;               // last, so it is gone before the lines it follows
 };

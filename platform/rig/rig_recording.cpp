@@ -23,14 +23,18 @@ RecordingRig::RecordingRig(Clock& clock, std::int64_t originSteadyMicros,
     }
 }
 
-void RecordingRig::setPtt(bool on) {
-    if (on == asked_) return;
+void RecordingRig::record(bool on) {
     asked_ = on;
     const std::int64_t micros = clock_.steadyMicros() - origin_;
     edges_.push_back({micros, on});
     if (!tsvPath_.empty()) {
         appendToFile(tsvPath_, std::to_string(micros) + (on ? "\t1\n" : "\t0\n"));
     }
+}
+
+void RecordingRig::setPtt(bool on) {
+    if (on == asked_) return;
+    record(on);
     if (inner_) inner_->setPtt(on);
 }
 
@@ -45,6 +49,18 @@ RigReading RecordingRig::reading() const {
 
 std::string RecordingRig::problem() const {
     return inner_ ? inner_->problem() : silentBecause;
+}
+
+bool RecordingRig::pttOffUnconfirmed() const {
+    if (inner_) return inner_->pttOffUnconfirmed();
+    return !asked_ && !confirmsOff && !edges_.empty();
+}
+
+bool RecordingRig::endPtt() {
+    // Recorded as any other PTT off; the inner rig is asked for its confirmation instead.
+    if (asked_) record(false);
+    if (inner_) return inner_->endPtt();
+    return confirmsOff || edges_.empty();
 }
 
 }  // namespace trelvik

@@ -32,13 +32,19 @@ class RecordingRig : public Rig {
     bool pttAsked() const override;
     RigReading reading() const override;
     std::string problem() const override;
+    bool pttOffUnconfirmed() const override;
+    bool endPtt() override;
 
     const std::vector<PttEdge>& edges() const { return edges_; }
-    // Without an inner rig: what the rig tells, and whether it has stopped answering.
+    // Without an inner rig: what the rig tells, whether it has stopped answering, and whether
+    // it confirms PTT off.
     RigReading told;
     std::string silentBecause;
+    bool confirmsOff = true;
 
   private:
+    void record(bool on);
+
     Clock& clock_;
     std::int64_t origin_ = 0;
     std::unique_ptr<Rig> inner_;
