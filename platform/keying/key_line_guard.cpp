@@ -37,7 +37,7 @@ constexpr int GUARD_PRIORITY = 11;  // the keying thread asks for 10
         ::_exit(1);
     }
     ::syscall(SYS_close_range, GUARD_PIPE_FD + 1, ~0U, 0);
-    ::prctl(PR_SET_NAME, "trelvik-guard", 0, 0, 0);
+    nameGuardProcess(KEY_LINE_GUARD_NAME);
     // Ahead of the keying thread and every ordinary process, where that is allowed: the lines
     // must drop within milliseconds on a busy machine.
     sched_param priority{};

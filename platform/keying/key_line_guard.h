@@ -12,6 +12,9 @@
 
 namespace trelvik {
 
+// The guard's process name, without "trelvik" in it (see nameGuardProcess).
+inline constexpr const char* KEY_LINE_GUARD_NAME = "tvk-keyguard";
+
 class KeyLineGuard {
   public:
     // Starts the guard on the port's descriptor; does nothing (active() false) where the

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <initializer_list>
 
 namespace trelvik {
@@ -50,6 +52,61 @@ void ignoreProgramSignals() {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+namespace {
+
+// The start and end of the command line's memory, from /proc/self/stat (its fields 48 and
+// 49, counted after the name in parentheses, which may hold blanks); false when not found.
+bool commandLineArea(unsigned long& start, unsigned long& end) {
+    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[2048];
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof text) - 1) {
+        const ssize_t n = ::read(fd, text + got, sizeof text - 1 - static_cast<std::size_t>(got));
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(fd);
+    text[got > 0 ? got : 0] = '\0';
+    const char* at = nullptr;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == ')') at = c;
+    }
+    if (at == nullptr) return false;
+    // After ") " comes field 3.
+    int field = 2;
+    unsigned long values[2] = {0, 0};
+    for (const char* c = at + 1; *c != '\0'; ++c) {
+        if (*c == ' ') {
+            ++field;
+            continue;
+        }
+        if (field == 48 || field == 49) {
+            if (*c < '0' || *c > '9') return false;
+            unsigned long& value = values[field - 48];
+            value = value * 10 + static_cast<unsigned long>(*c - '0');
+        }
+    }
+    start = values[0];
+    end = values[1];
+    return start != 0 && end > start;
+}
+
+}  // namespace
+
+void nameGuardProcess(const char* name) {
+    ::prctl(PR_SET_NAME, name, 0, 0, 0);
+    unsigned long start = 0;
+    unsigned long end = 0;
+    if (!commandLineArea(start, end)) return;
+    // This child's own copy of the program's arguments: written over with the name alone.
+    char* area = reinterpret_cast<char*>(start);
+    const std::size_t size = end - start;
+    std::size_t i = 0;
+    for (; i + 1 < size && name[i] != '\0'; ++i) area[i] = name[i];
+    for (; i < size; ++i) area[i] = '\0';
 }
 
 void waitForProgramEnd(int pipeRead) {

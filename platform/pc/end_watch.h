@@ -25,6 +25,11 @@ void stopEndWatch(EndWatch& watch);
 // child ends with the program, never before. Async-signal-safe.
 void ignoreProgramSignals();
 
+// In the child: the process's name and command line become `name` alone, so that a pattern
+// for the program (pkill trelvik, pkill -f trelvik) does not end its guard with it. The name
+// holds at most 15 characters. Async-signal-safe.
+void nameGuardProcess(const char* name);
+
 // In the child: returns when the program's last descriptor of the pipe has closed.
 void waitForProgramEnd(int pipeRead);
 

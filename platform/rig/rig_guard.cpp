@@ -49,7 +49,7 @@ std::string onPath(const std::string& program) {
         ::dup2(quiet, 2);
     }
     ::syscall(SYS_close_range, GUARD_PIPE_FD + 1, ~0U, 0);
-    ::prctl(PR_SET_NAME, "trelvik-rigguard", 0, 0, 0);
+    nameGuardProcess(RIG_GUARD_NAME);
     waitForProgramEnd(GUARD_PIPE_FD);
     ::close(GUARD_PIPE_FD);
     ::execv(argv[0], argv);

@@ -16,6 +16,9 @@
 
 namespace trelvik {
 
+// The guard's process name, without "trelvik" in it (see nameGuardProcess).
+inline constexpr const char* RIG_GUARD_NAME = "tvk-pttguard";
+
 class RigPttGuard {
   public:
     // Does nothing (active() false) without rigctl on the PATH or where no process can be made.
@@ -25,6 +28,7 @@ class RigPttGuard {
     RigPttGuard& operator=(const RigPttGuard&) = delete;
 
     bool active() const { return watch_.pid > 0; }
+    pid_t pid() const { return watch_.pid; }
     // PTT off now through the guard's rigctl; true when rigctl confirmed it within the time.
     // The guard is used up either way (a rigctl still waiting for the rig is left to finish).
     bool takePttOff(std::chrono::milliseconds within = std::chrono::seconds(5));
