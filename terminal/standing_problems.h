@@ -17,9 +17,9 @@ inline constexpr std::size_t STANDING_PROBLEM_WIDTH = 79;  // row 24 from column
 struct StandingProblems {
     std::string keyingFailure;   // the keying line's reason, "" while it keys
     std::string rigProblem;      // the rig's, "" while it answers
-    bool rigPttMayBeOn = false;  // the rig has not confirmed PTT off
     std::string clockText;       // the clock check's twelve banner characters
     bool bannerShowsRig = false;
+    bool rigPttMayBeOn = false;  // the rig has not confirmed PTT off
 };
 
 // The row-24 lines of the problems there are, each STANDING_PROBLEM_WIDTH wide.
