@@ -68,12 +68,14 @@ class RigRelay {
     }
     // Ends every connection now (both sides closed, what was held thrown away).
     void dropConnections() {
+        std::lock_guard<std::mutex> lock(mutex_);
         dropAsked_ = true;
         wake();
     }
     // The connections there are now swallow everything from now on (a hung rig behind them);
     // new ones are served as the mode says.
     void stallConnections() {
+        std::lock_guard<std::mutex> lock(mutex_);
         stallAsked_ = true;
         wake();
     }
@@ -158,19 +160,6 @@ class RigRelay {
     }
     void loop() {
         while (!stop_) {
-            Mode mode;
-            std::chrono::milliseconds delay;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                mode = mode_;
-                delay = delay_;
-            }
-            if (dropAsked_.exchange(false)) {
-                for (Pair& pair : pairs_) closePair(pair);
-            }
-            if (stallAsked_.exchange(false)) {
-                for (Pair& pair : pairs_) pair.stalled = true;
-            }
             pairs_.remove_if([](const Pair& pair) { return pair.done; });
             std::vector<pollfd> fds = {{wakeRead_, POLLIN, 0}, {listen_, POLLIN, 0}};
             auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
@@ -189,22 +178,37 @@ class RigRelay {
                 while (::read(wakeRead_, drain, sizeof drain) > 0) {
                 }
             }
-            if (fds[1].revents & POLLIN) accept();
+            // What the test asked holds for everything read from now on: a test's ask waits
+            // for this turn to end, so that what a program sends after it is served so.
+            std::lock_guard<std::mutex> lock(mutex_);
+            const Mode mode = mode_;
+            const std::chrono::milliseconds delay = delay_;
+            if (dropAsked_.exchange(false)) {
+                for (Pair& pair : pairs_) closePair(pair);
+            }
+            if (stallAsked_.exchange(false)) {
+                for (Pair& pair : pairs_) pair.stalled = true;
+            }
             std::size_t at = 2;
             for (Pair& pair : pairs_) {
                 if (at + 1 >= fds.size()) break;
+                const short fromClient = fds[at].revents;
+                const short fromRig = fds[at + 1].revents;
+                at += 2;
+                if (pair.done) continue;
                 bool alive = true;
                 const Mode its = pair.stalled ? Mode::BLACKHOLE : mode;
-                if (fds[at].revents & (POLLIN | POLLHUP | POLLERR)) {
+                if (fromClient & (POLLIN | POLLHUP | POLLERR)) {
                     alive = take(pair.client, pair.toRig, its, delay);
                 }
-                if (alive && (fds[at + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
+                if (alive && (fromRig & (POLLIN | POLLHUP | POLLERR))) {
                     alive = take(pair.rig, pair.toClient, its, delay);
                 }
                 alive = alive && give(pair.rig, pair.toRig) && give(pair.client, pair.toClient);
                 if (!alive) closePair(pair);
-                at += 2;
             }
+            // New connections last, so that they are served as now asked.
+            if (fds[1].revents & POLLIN) accept();
         }
     }
 
