@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "testing/file_bytes.h"
 #include "testing/rig_relay.h"
 #include "testing/rigctld.h"
 #include "testing/station_run.h"
@@ -27,13 +28,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using trelvik::test::RigRelay;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A contact of AB1CD with EF2GH; own periods from 12:05:00 (to 12:07:30) and 12:10:00.
-constexpr const char* CONTACT =
+constexpr const char* FAULTS_CONTACT_OPENING =
     "key M\nwait 1\nkey Enter\nkey Y\nkey F1\ntype EF2GH\nkey Enter\nkey F2\ntype 26\n";
 
 struct Samples {
@@ -137,8 +133,8 @@ TEST_F(RigFaults, AConnectionDroppedInATransmitPeriodIsMadeAgain) {
     trelvik::test::Rigctld rigctld;
     TRELVIK_NEED_RIGCTLD(rigctld);
     RigRelay relay(rigctld.port());
-    start(std::string(CONTACT) + THROUGH_A_RECEIVE_PERIOD, relay.address());
-    ASSERT_TRUE(reached("tx")) << readText(root / "out.txt");
+    start(std::string(FAULTS_CONTACT_OPENING) + THROUGH_A_RECEIVE_PERIOD, relay.address());
+    ASSERT_TRUE(reached("tx")) << trelvik::test::fileBytes(root / "out.txt");
     ASSERT_EQ(trelvik::test::pttByRigctl(rigctld.port()), 1);
     relay.dropConnections();
     const auto until = std::chrono::steady_clock::now() + 6s;
@@ -150,7 +146,7 @@ TEST_F(RigFaults, AConnectionDroppedInATransmitPeriodIsMadeAgain) {
     const Samples receiving = sample(rigctld, 3s);
     figure("dropped connection, the receive period after", receiving);
     EXPECT_EQ(receiving.on, 0);
-    EXPECT_EQ(ended(), 0) << readText(root / "out.txt");
+    EXPECT_EQ(ended(), 0) << trelvik::test::fileBytes(root / "out.txt");
     const Samples after = sample(rigctld, 2s);
     figure("dropped connection, after the end", after);
     EXPECT_EQ(after.on, 0);
@@ -160,8 +156,8 @@ TEST_F(RigFaults, AConnectionDroppedInATransmitPeriodIsMadeAgain) {
 TEST_F(RigFaults, PttIsBackOnAfterARigctldRestartInATransmitPeriod) {
     trelvik::test::Rigctld rigctld;
     TRELVIK_NEED_RIGCTLD(rigctld);
-    start(std::string(CONTACT) + THROUGH_A_RECEIVE_PERIOD, rigctld.address());
-    ASSERT_TRUE(reached("tx")) << readText(root / "out.txt");
+    start(std::string(FAULTS_CONTACT_OPENING) + THROUGH_A_RECEIVE_PERIOD, rigctld.address());
+    ASSERT_TRUE(reached("tx")) << trelvik::test::fileBytes(root / "out.txt");
     ASSERT_EQ(trelvik::test::pttByRigctl(rigctld.port()), 1);
     rigctld.restart();
     ASSERT_TRUE(rigctld.started());
@@ -173,7 +169,7 @@ TEST_F(RigFaults, PttIsBackOnAfterARigctldRestartInATransmitPeriod) {
     const Samples receiving = sample(rigctld, 3s);
     figure("rigctld restarted, the receive period after", receiving);
     EXPECT_EQ(receiving.on, 0);
-    EXPECT_EQ(ended(), 0) << readText(root / "out.txt");
+    EXPECT_EQ(ended(), 0) << trelvik::test::fileBytes(root / "out.txt");
     const Samples after = sample(rigctld, 2s);
     figure("rigctld restarted, after the end", after);
     EXPECT_EQ(after.on, 0);
@@ -185,17 +181,17 @@ TEST_F(RigFaults, ARigThatAnswersLateNeverTransmitsInAReceivePeriod) {
     trelvik::test::Rigctld rigctld;
     TRELVIK_NEED_RIGCTLD(rigctld);
     RigRelay relay(rigctld.port());
-    start(std::string(CONTACT) +
+    start(std::string(FAULTS_CONTACT_OPENING) +
               "until 12:04:59\nsnap late\nhold 2\nuntil 12:08:00\nsnap rx\nhold 15\nkey Alt+X\n",
           relay.address());
-    ASSERT_TRUE(reached("late")) << readText(root / "out.txt");
+    ASSERT_TRUE(reached("late")) << trelvik::test::fileBytes(root / "out.txt");
     relay.setMode(RigRelay::Mode::DELAY, 10s);
     ASSERT_TRUE(reached("rx"));
     const Samples receiving = sample(rigctld, 12s);
     figure("rig answering 10 s late, the receive period after", receiving);
     EXPECT_EQ(receiving.on, 0);
     relay.setMode(RigRelay::Mode::PASS);
-    EXPECT_EQ(ended(), 0) << readText(root / "out.txt");
+    EXPECT_EQ(ended(), 0) << trelvik::test::fileBytes(root / "out.txt");
     const Samples after = sample(rigctld, 2s);
     figure("rig answering 10 s late, after the end", after);
     EXPECT_EQ(after.on, 0);
@@ -220,16 +216,16 @@ TEST_F(RigFaults, AtAnEndTheRigDidNotConfirmTheGuardTakesPttOffOrTheRunSaysSo) {
         RigRelay relay(rigctld.port());
         fs::remove_all(snaps);
         fs::remove(station / "ms-log.txt");
-        start(std::string(CONTACT) + "until 12:05:30\nsnap tx\nhold " + (c.bySignal ? "30" : "2") +
-                  "\nkey Alt+X\n",
+        start(std::string(FAULTS_CONTACT_OPENING) + "until 12:05:30\nsnap tx\nhold " +
+                  (c.bySignal ? "30" : "2") + "\nkey Alt+X\n",
               relay.address());
-        ASSERT_TRUE(reached("tx")) << readText(root / "out.txt");
+        ASSERT_TRUE(reached("tx")) << trelvik::test::fileBytes(root / "out.txt");
         ASSERT_EQ(trelvik::test::pttByRigctl(rigctld.port()), 1);
         relay.stallConnections();
         if (!c.guardGetsThrough) relay.setMode(RigRelay::Mode::BLACKHOLE);
         if (c.bySignal) ::kill(running(), SIGTERM);
         const int status = ended();
-        const std::string out = readText(root / "out.txt");
+        const std::string out = trelvik::test::fileBytes(root / "out.txt");
         if (c.bySignal) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << out;
         } else {
@@ -237,8 +233,8 @@ TEST_F(RigFaults, AtAnEndTheRigDidNotConfirmTheGuardTakesPttOffOrTheRunSaysSo) {
         }
         const bool told =
             out.find("trelvik: RIG: PTT could not be confirmed off") != std::string::npos;
-        const bool logged =
-            readText(station / "ms-log.txt").find("PTT NOT OFF") != std::string::npos;
+        const bool logged = trelvik::test::fileBytes(station / "ms-log.txt").find("PTT NOT OFF") !=
+                            std::string::npos;
         const Samples after = sample(rigctld, 2s);
         figure(std::string("hung rig, ended by ") + c.name + ", after the end", after);
         if (c.guardGetsThrough) {
@@ -248,7 +244,7 @@ TEST_F(RigFaults, AtAnEndTheRigDidNotConfirmTheGuardTakesPttOffOrTheRunSaysSo) {
         } else {
             EXPECT_GT(after.on, 0) << "rigctld still transmits, as the run says";
             EXPECT_TRUE(told) << out;
-            EXPECT_TRUE(logged) << readText(station / "ms-log.txt");
+            EXPECT_TRUE(logged) << trelvik::test::fileBytes(station / "ms-log.txt");
         }
     }
 }
