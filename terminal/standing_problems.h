@@ -15,9 +15,9 @@ inline constexpr double STANDING_PROBLEM_TURN_SECONDS = 4.0;
 inline constexpr std::size_t STANDING_PROBLEM_WIDTH = 79;  // row 24 from column 2
 
 struct StandingProblems {
-    std::string keyingFailure;   // the keying line's reason, "" while it keys
-    std::string rigProblem;      // the rig's, "" while it answers
-    std::string clockText;       // the clock check's twelve banner characters
+    std::string keyingFailure;  // the keying line's reason, "" while it keys
+    std::string rigProblem;     // the rig's, "" while it answers
+    std::string clockText;      // the clock check's twelve banner characters
     bool bannerShowsRig = false;
     bool rigPttMayBeOn = false;  // the rig has not confirmed PTT off
 };

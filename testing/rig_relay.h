@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A faulty relay between a rig program and rigctld, on a localhost port of its own: it passes
 // everything on, or drops its connections, holds what comes for a while before passing it on

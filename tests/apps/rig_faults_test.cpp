@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real trelvik binary in a contact through a faulty relay in front of a real rigctld, its
 // PTT asked by rigctl as any other client would: a connection dropped in a transmit period, a
 // rigctld restarted there, a rig that answers seconds late, and a rig that hangs at the end.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The guard processes go by names without "trelvik" in them, in the process table and in their
 // command lines, so that `pkill trelvik` or `pkill -f trelvik` does not end them with the
 // program (and leave the key line or PTT on).
