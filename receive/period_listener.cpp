@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/audio/audio_input.h"
 #include "platform/pc/run_time_error.h"
@@ -59,12 +60,16 @@ std::span<const float> PeriodListener::samples() const {
 }
 
 void PeriodListener::begin(std::int64_t startUtcMicros, const std::string& call, int periodNumber,
-                           const FinderSettings& finder) {
+                           const FinderSettings& finder, double lengthSeconds) {
     if (inPeriod_) end();
     takeWritten(false);
     input_.discard();
     // A fresh buffer: the last period's may still be with the writer.
     samples_ = std::make_shared<std::vector<float>>();
+    mostSamples_ =
+        lengthSeconds < 0.0
+            ? ALL_ARRIVED
+            : static_cast<std::size_t>(std::llround(lengthSeconds * input_.sampleRate()));
     startUtcMicros_ = startUtcMicros;
     call_ = call;
     periodNumber_ = periodNumber;
@@ -75,9 +80,16 @@ void PeriodListener::begin(std::int64_t startUtcMicros, const std::string& call,
     inPeriod_ = true;
 }
 
+void PeriodListener::takeArrived() {
+    // Only what belongs to the period: what arrives past its length (the program was stopped
+    // and goes on late) is dropped, so a stall neither fills the memory nor the recording.
+    if (samples_->size() < mostSamples_) input_.take(*samples_, mostSamples_ - samples_->size());
+    if (samples_->size() >= mostSamples_) input_.discard();
+}
+
 bool PeriodListener::poll(double secondsLeft) {
     if (!inPeriod_) return false;
-    input_.take(*samples_);
+    takeArrived();
     if (!inputFailureShown_ && !input_.failure().empty()) {
         inputFailureShown_ = true;
         message_ = "RX: " + input_.failure();
@@ -129,10 +141,11 @@ void PeriodListener::takeFinished(bool wait) {
 void PeriodListener::end() {
     if (!inPeriod_) return;
     inPeriod_ = false;
-    input_.take(*samples_);
+    takeArrived();
     // Waits only when a run was started against an end that came early (F8, "B", a pause).
     takeFinished(true);
-    if (recordingStopped_ || samples_->empty()) return;
+    const double heardSeconds = static_cast<double>(samples_->size()) / input_.sampleRate();
+    if (recordingStopped_ || heardSeconds < SHORTEST_RECORDING_SECONDS) return;
     takeWritten(true);
     const std::string name = recordingName(startUtcMicros_, call_, periodNumber_);
     auto samples = samples_;

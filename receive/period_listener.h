@@ -15,12 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_input.h"
 #include "receive/ping.h"
 #include "receive/recordings.h"
 
 namespace trelvik {
-
-class AudioInput;
 
 struct ListenerSettings {
     std::filesystem::path folder = RECORDINGS_FOLDER;  // where recordings go
@@ -40,9 +39,14 @@ class PeriodListener {
     PeriodListener(const PeriodListener&) = delete;
     PeriodListener& operator=(const PeriodListener&) = delete;
 
-    // A receive period begins at startUtcMicros; what the input held before is dropped.
+    // The shortest period kept as a recording: anything shorter is the switch between two
+    // periods, not a period heard.
+    static constexpr double SHORTEST_RECORDING_SECONDS = 1.0;
+
+    // A receive period begins at startUtcMicros and lasts lengthSeconds (negative: not known);
+    // what the input held before is dropped, and so is what arrives past the length.
     void begin(std::int64_t startUtcMicros, const std::string& call, int periodNumber,
-               const FinderSettings& finder);
+               const FinderSettings& finder, double lengthSeconds = -1.0);
     // One pass of the receive loop: the new samples are kept, a finder run is started when due
     // and when secondsLeft (until the period's expected end; negative: not known) leaves room for
     // it, and a finished run's pings are taken. True when the pings changed.
@@ -65,6 +69,7 @@ class PeriodListener {
     std::string takeMessage();
 
   private:
+    void takeArrived();
     void takeFinished(bool wait);
     void takeWritten(bool wait);
     void startFinder();
@@ -77,6 +82,7 @@ class PeriodListener {
     std::string call_;
     int periodNumber_ = 0;
     std::shared_ptr<std::vector<float>> samples_ = std::make_shared<std::vector<float>>();
+    std::size_t mostSamples_ = ALL_ARRIVED;  // what the period's length holds
     PeriodPings pings_;
     std::size_t lookedAt_ = 0;                // samples the last finder run started with
     std::atomic<double> finderSeconds_{0.0};  // how long the last run took (real clock)

@@ -46,7 +46,8 @@ void OperatingTerminal::beginListening() {
     }
     FinderSettings finder;
     finder.partnerLpm = partnerLpm();
-    listener_->begin(pc_.clock.utcMicros(), state_.partnerCall, state_.periodNumber, finder);
+    listener_->begin(pc_.clock.utcMicros(), state_.partnerCall, state_.periodNumber, finder,
+                     secondsToPeriodEnd());
     showPingSummary();
 }
 

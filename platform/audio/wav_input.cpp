@@ -68,8 +68,11 @@ std::int64_t WavFileInput::clockPosition() {
     return micros / 1000000 * rate_ + micros % 1000000 * rate_ / 1000000;
 }
 
-void WavFileInput::take(std::vector<float>& out) {
-    readUpTo(clockPosition(), &out);
+void WavFileInput::take(std::vector<float>& out, std::size_t most) {
+    const std::int64_t arrived = clockPosition() - position_;
+    if (arrived <= 0) return;
+    const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(arrived), most);
+    readUpTo(position_ + static_cast<std::int64_t>(count), &out);
 }
 
 void WavFileInput::discard() {

@@ -28,7 +28,7 @@ class WavFileInput : public AudioInput {
     WavFileInput& operator=(const WavFileInput&) = delete;
 
     int sampleRate() const override { return rate_; }
-    void take(std::vector<float>& out) override;
+    void take(std::vector<float>& out, std::size_t most) override;
     void discard() override;
     std::string failure() const override { return failure_; }
     std::string description() const override { return "WAV file " + path_; }

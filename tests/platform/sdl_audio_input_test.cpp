@@ -50,7 +50,7 @@ TEST(SdlAudioInput, CapturesTheDiskDriversInputFile) {
     std::vector<float> heard;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (heard.size() < tone.size() + 2048 && std::chrono::steady_clock::now() < giveUp) {
-        input->take(heard);
+        input->take(heard, ALL_ARRIVED);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     input.reset();

@@ -62,20 +62,28 @@ TEST_F(WavInputTest, SamplesFollowTheClockFromTheOpening) {
     EXPECT_EQ(input->sampleRate(), 8000);
 
     std::vector<float> heard;
-    input->take(heard);
+    input->take(heard, ALL_ARRIVED);
     EXPECT_TRUE(heard.empty());
     clock.advance(250000);  // 0.25 s: 2000 samples
-    input->take(heard);
+    input->take(heard, ALL_ARRIVED);
     ASSERT_EQ(heard.size(), 2000u);
     EXPECT_FLOAT_EQ(heard[0], 0.0f);
     EXPECT_FLOAT_EQ(heard[1999], 0.999f);  // the left channel only
 
-    // A discard skips what the clock passed; the next take goes on from there.
+    // A bounded take reads no more than it asks for and leaves the rest for the next one; a
+    // discard skips what the clock passed, and the next take goes on from there.
     clock.advance(1000000);
+    heard.clear();
+    input->take(heard, 100);
+    ASSERT_EQ(heard.size(), 100u);
+    EXPECT_FLOAT_EQ(heard[0], 0.0f);  // sample 2000
+    input->take(heard, 50);
+    ASSERT_EQ(heard.size(), 150u);
+    EXPECT_FLOAT_EQ(heard[149], 0.149f);
     input->discard();
     clock.advance(1000);  // 8 samples
     heard.clear();
-    input->take(heard);
+    input->take(heard, ALL_ARRIVED);
     ASSERT_EQ(heard.size(), 8u);
     EXPECT_FLOAT_EQ(heard[0], ((2000 + 8000) % 1000) / 1000.0f);
     EXPECT_FLOAT_EQ(heard[7], 0.007f);
@@ -83,7 +91,7 @@ TEST_F(WavInputTest, SamplesFollowTheClockFromTheOpening) {
     // Past the end of the file (3 s) the receiver is silent, and the count still follows time.
     clock.advance(3000000);
     heard.clear();
-    input->take(heard);
+    input->take(heard, ALL_ARRIVED);
     ASSERT_EQ(heard.size(), 24000u);
     EXPECT_FLOAT_EQ(heard[0], ((10008) % 1000) / 1000.0f);
     EXPECT_FLOAT_EQ(heard[24000 - 10009], 0.999f);

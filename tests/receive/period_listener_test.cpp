@@ -14,7 +14,9 @@
 
 #include "platform/audio/audio_input.h"
 #include "platform/audio/wav_file.h"
+#include "platform/audio/wav_input.h"
 #include "platform/files/files.h"
+#include "platform/time/clock.h"
 #include "receive/period_listener.h"
 #include "receive/recordings.h"
 #include "testing/synthetic_period.h"
@@ -31,8 +33,8 @@ class BufferInput : public AudioInput {
   public:
     explicit BufferInput(std::vector<float> samples) : samples_(std::move(samples)) {}
     int sampleRate() const override { return test::TEST_RATE; }
-    void take(std::vector<float>& out) override {
-        const std::size_t end = std::min(samples_.size(), next_ + step);
+    void take(std::vector<float>& out, std::size_t most) override {
+        const std::size_t end = next_ + std::min({step, most, samples_.size() - next_});
         out.insert(out.end(), samples_.begin() + static_cast<std::ptrdiff_t>(next_),
                    samples_.begin() + static_cast<std::ptrdiff_t>(end));
         next_ = end;
@@ -116,6 +118,62 @@ TEST_F(PeriodListenerTest, TheRecordingIsThePeriodsSamples) {
     EXPECT_EQ(listener.takeMessage(), "");
 }
 
+// The program stopped for two minutes inside a 15 s period (SIGSTOP): the receiver's file ran
+// on meanwhile, but the period keeps only its own 15 s, read no further than that.
+TEST_F(PeriodListenerTest, AStallKeepsOnlyWhatBelongsToThePeriod) {
+    const fs::path wav = root / "receiver.wav";
+    fs::create_directories(root);
+    std::vector<float> receiver(static_cast<std::size_t>(test::TEST_RATE) * 150);
+    for (std::size_t n = 0; n < receiver.size(); ++n) {
+        receiver[n] = static_cast<float>(n % 1000) / 2000.0f;
+    }
+    ASSERT_EQ(writeWav16(wav, receiver, test::TEST_RATE), 0);
+    SimulatedClock clock(NOON);
+    std::string problem;
+    auto input = WavFileInput::open(wav.string(), clock, problem);
+    ASSERT_NE(input, nullptr) << problem;
+    PeriodListener listener(*input, settings);
+    listener.begin(NOON, "EF2GH", 2, finder, 15.0);
+    clock.advance(5000000);
+    listener.poll(10.0);
+    clock.advance(120000000);  // stopped
+    listener.poll(-1.0);
+    const std::size_t period = static_cast<std::size_t>(test::TEST_RATE) * 15;
+    EXPECT_EQ(listener.samples().size(), period);
+    clock.advance(13500000);  // the terminal sees its boundary only now
+    listener.end();
+    ASSERT_EQ(recordings(), std::vector<std::string>{"2026-12-24_120000_EF2GH_p2.wav"});
+    WavContents back;
+    ASSERT_TRUE(readWav(settings.folder / recordings()[0], back, problem)) << problem;
+    ASSERT_EQ(back.samples.size(), period);
+    EXPECT_NEAR(back.samples[period - 1], receiver[period - 1], 1.0 / 32768);
+}
+
+// A period that holds less than a second is the switch between two periods (the standby's
+// end, an F8 at once): nothing worth a file.
+TEST_F(PeriodListenerTest, APeriodOfLessThanASecondLeavesNoRecording) {
+    const struct {
+        std::size_t samples;
+        bool recorded;
+    } cases[] = {{1, false},
+                 {static_cast<std::size_t>(test::TEST_RATE) - 1, false},
+                 {static_cast<std::size_t>(test::TEST_RATE), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.samples);
+        fs::remove_all(settings.folder);
+        BufferInput input(audio);
+        input.step = c.samples;
+        PeriodListener listener(input, settings);
+        listener.begin(NOON, "EF2GH", 1, finder);
+        listener.poll(-1.0);
+        input.step = 0;
+        listener.end();
+        EXPECT_EQ(recordings().size(), c.recorded ? 1u : 0u);
+        EXPECT_EQ(listener.lastRecording().empty(), !c.recorded);
+        EXPECT_EQ(listener.takeMessage(), "");
+    }
+}
+
 TEST_F(PeriodListenerTest, AFailedWriteSaysWhyOnceAndRecordingStops) {
     const struct {
         int errnoValue;
@@ -131,7 +189,7 @@ TEST_F(PeriodListenerTest, AFailedWriteSaysWhyOnceAndRecordingStops) {
         PeriodListener listener(input, settings);
         injectWriteFailure(c.errnoValue);
         listener.begin(NOON, "EF2GH", 1, finder);
-        listener.poll(-1.0);
+        for (int pass = 0; pass < 20; ++pass) listener.poll(-1.0);
         listener.end();
         EXPECT_EQ(listener.takeMessage(), c.message);
         EXPECT_EQ(listener.takeMessage(), "");

@@ -77,10 +77,11 @@ class SdlAudioInput : public AudioInput {
 
     int sampleRate() const override { return rate_; }
 
-    void take(std::vector<float>& out) override {
+    void take(std::vector<float>& out, std::size_t most) override {
         std::lock_guard lock(mutex_);
-        out.insert(out.end(), pending_.begin(), pending_.end());
-        pending_.clear();
+        const auto count = static_cast<std::ptrdiff_t>(std::min(most, pending_.size()));
+        out.insert(out.end(), pending_.begin(), pending_.begin() + count);
+        pending_.erase(pending_.begin(), pending_.begin() + count);
     }
 
     void discard() override {
