@@ -11,13 +11,10 @@
 
 namespace trelvik {
 
-namespace {
-// FFTW's planner is shared by the whole process and not thread-safe.
-std::mutex& plannerLock() {
+std::mutex& fftwPlannerLock() {
     static std::mutex lock;
     return lock;
 }
-}  // namespace
 
 struct PowerSpectrum::Plan {
     float* in = nullptr;
@@ -33,14 +30,14 @@ PowerSpectrum::PowerSpectrum(int frameSamples)
         window_[static_cast<std::size_t>(n)] =
             static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / size_));
     }
-    std::lock_guard<std::mutex> guard(plannerLock());
+    std::lock_guard<std::mutex> guard(fftwPlannerLock());
     plan_->in = fftwf_alloc_real(static_cast<std::size_t>(size_));
     plan_->out = fftwf_alloc_complex(static_cast<std::size_t>(bins()));
     plan_->plan = fftwf_plan_dft_r2c_1d(size_, plan_->in, plan_->out, FFTW_ESTIMATE);
 }
 
 PowerSpectrum::~PowerSpectrum() {
-    std::lock_guard<std::mutex> guard(plannerLock());
+    std::lock_guard<std::mutex> guard(fftwPlannerLock());
     fftwf_destroy_plan(plan_->plan);
     fftwf_free(plan_->in);
     fftwf_free(plan_->out);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,10 @@ class PowerSpectrum {
     std::vector<float> window_;
     std::unique_ptr<Plan> plan_;
 };
+
+// FFTW's planner is shared by the whole process and not thread-safe: every plan is made and
+// destroyed under this lock.
+std::mutex& fftwPlannerLock();
 
 // The smallest power of two not below n (1 for n <= 1).
 int powerOfTwoAtLeast(double n);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// A ping (or a whole period) slowed down so the ear can read it, in two ways: as a tape played
-// N times slower (the pitch falls by N with it), or re-keyed: a clean tone at a set pitch keyed
-// by the ping's own envelope, so the pitch stays where the ear wants it. Both come out at the
-// input's sample rate, N times longer than the stretch they were made from.
+// A ping (or a whole period) slowed down so the ear can read it, as a tape played N times
+// slower: time stretched and every frequency divided by N. The stretching goes through the
+// spectrum (FFTW), so the slowed sound holds nothing but the input's own band: no images of the
+// noise above it. "Pitch kept" is the same tape around the partner's tone only, with the tone
+// set at the replay pitch, so noise and fading sound as on tape but the tone is where the ear
+// wants it. Both come out at the input's sample rate, N times longer than the stretch.
+// (Re-keyed playback, a clean tone keyed from the decoded text: receive/rekeyed_playback.h.)
 
 #include <span>
 #include <vector>
@@ -20,10 +23,17 @@ inline constexpr int LISTENING_LPM = 150;
 // The slowdown that brings partnerLpm nearest to 150 LPM, within 2..64.
 int defaultSlowdown(int partnerLpm);
 
-// samples[start, start + length) (seconds), stretched N times as a slowed tape: each output
-// sample interpolated between the input samples around it. slowdown is held to 2..64.
+// samples[start, start + length) (seconds), stretched N times as a slowed tape: the input's band
+// 0 .. rate / 2 comes out as 0 .. rate / 2N and nothing above it. slowdown is held to 2..64.
 std::vector<float> tapeSlowed(std::span<const float> samples, int sampleRate, double startSeconds,
                               double lengthSeconds, int slowdown);
+
+// The stretch slowed N times around toneHz: the band toneHz +- B of the input comes out as
+// pitchHz +- B / N, with B the widest band that keeps the output between pitchHz / 2 and
+// 3 pitchHz / 2 and the input band between 0 and rate / 2. Empty for a tone outside the band.
+std::vector<float> pitchKeptSlowed(std::span<const float> samples, int sampleRate,
+                                   double startSeconds, double lengthSeconds, int slowdown,
+                                   double toneHz, double pitchHz);
 
 struct RekeyedSettings {
     double toneHz = 0.0;  // the partner's pitch in the recording
@@ -33,9 +43,8 @@ struct RekeyedSettings {
     float peakAmplitude = 0.5f;  // of the loudest mark
 };
 
-// The same stretch re-keyed: key down where the envelope at toneHz stands clear of the noise
-// (the decoder's decision), the tone's loudness following the envelope, with 4 ms ramps at each
-// edge so no key click is heard.
+// The same stretch re-keyed: key down where the envelope at toneHz stands clear of the noise,
+// the tone's loudness following the envelope, with 4 ms ramps at each edge.
 std::vector<float> rekeyedSlowed(std::span<const float> samples, int sampleRate,
                                  double startSeconds, double lengthSeconds,
                                  const RekeyedSettings& settings);

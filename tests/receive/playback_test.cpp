@@ -29,6 +29,33 @@ double loudestHz(const std::vector<float>& samples) {
     return static_cast<double>(peak) * test::TEST_RATE / 4096.0;
 }
 
+// The summed power spectrum of a stretch (4096-sample Hann frames), bin b at b rate / 4096 Hz.
+std::vector<double> spectrumOf(const std::vector<float>& samples) {
+    PowerSpectrum spectrum(4096);
+    std::vector<float> power;
+    std::vector<double> sum(2049, 0.0);
+    for (std::size_t at = 0; at + 4096 <= samples.size(); at += 2048) {
+        spectrum.compute(samples, at, power);
+        for (std::size_t b = 0; b < power.size(); ++b) sum[b] += power[b];
+    }
+    return sum;
+}
+
+// The mean power per bin of a spectrum between two frequencies.
+double meanPower(const std::vector<double>& spectrum, double lowHz, double highHz) {
+    const auto bin = [](double hz) {
+        return static_cast<std::size_t>(hz * 4096 / test::TEST_RATE);
+    };
+    double sum = 0.0;
+    for (std::size_t b = bin(lowHz); b <= bin(highHz); ++b) sum += spectrum[b];
+    return sum / static_cast<double>(bin(highHz) - bin(lowHz) + 1);
+}
+
+std::vector<float> whiteNoise(double seconds) {
+    return renderPeriod({.sampleRate = test::TEST_RATE, .seconds = seconds, .noiseRms = 0.1}, {},
+                        {});
+}
+
 TEST(SlowedPlayback, DefaultSlowdownBringsTheSpeedNear150Lpm) {
     const std::pair<int, int> cases[] = {{0, 2},     {150, 2},   {400, 3},   {1000, 7},
                                          {2000, 13}, {6000, 40}, {9600, 64}, {20000, 64}};
@@ -49,6 +76,51 @@ TEST(SlowedPlayback, TapeStretchesTimeAndLowersThePitch) {
     EXPECT_EQ(tapeSlowed(tone, test::TEST_RATE, 0.0, 0.1, 1000).size(),
               static_cast<std::size_t>(test::TEST_RATE / 10 * 64));
     EXPECT_TRUE(tapeSlowed(tone, test::TEST_RATE, 5.0, 1.0, 4).empty());
+}
+
+// Noise slowed as a tape fills the slowed band evenly and leaves nothing above it (linear
+// interpolation leaves images of the noise there, 20-30 dB down).
+TEST(SlowedPlayback, TapeOfNoiseHasNoImagesAboveTheSlowedBand) {
+    const std::vector<float> noise = whiteNoise(2.0);
+    for (int n : {4, 13}) {
+        SCOPED_TRACE(n);
+        const std::vector<float> slowed = tapeSlowed(noise, test::TEST_RATE, 0.5, 1.0, n);
+        ASSERT_EQ(slowed.size(), static_cast<std::size_t>(test::TEST_RATE * n));
+        const std::vector<double> spectrum = spectrumOf(slowed);
+        const double band = test::TEST_RATE / (2.0 * n);
+        const double inside = meanPower(spectrum, 0.1 * band, 0.9 * band);
+        // The white noise stays white inside the band: its two halves equally loud.
+        EXPECT_NEAR(meanPower(spectrum, 0.1 * band, 0.5 * band) / inside, 1.0, 0.1);
+        EXPECT_LT(meanPower(spectrum, 1.1 * band, test::TEST_RATE / 2.0 - 10.0) / inside, 1e-6);
+    }
+}
+
+// Pitch kept: the ping's tone at the replay pitch, its noise and fading slowed around it as on
+// a tape, and nothing of the input far from the tone.
+TEST(SlowedPlayback, PitchKeptPutsThePingsToneAtTheReplayPitch) {
+    const int lpm = 2000;
+    const ModelPing burst{
+        .startSeconds = 0.5, .peakSnrDb = 15.0, .overdense = true, .lengthSeconds = 1.2, .seed = 3};
+    const std::vector<float> samples = test::burstPeriod(lpm, 3.0, burst);
+    const int n = 13;
+    const std::vector<float> slowed =
+        pitchKeptSlowed(samples, test::TEST_RATE, 0.5, 1.2, n, 800.0, 700.0);
+    ASSERT_EQ(slowed.size(), static_cast<std::size_t>(1.2 * test::TEST_RATE) * n);
+    EXPECT_NEAR(loudestHz(slowed), 700.0, 3.0);
+    // As a tape would have it, the keying and the noise 400 Hz either side of the tone come out
+    // 400 / n Hz either side of the pitch; far from the pitch there is nothing.
+    const std::vector<double> spectrum = spectrumOf(slowed);
+    const double near = meanPower(spectrum, 700.0 - 400.0 / n, 700.0 + 400.0 / n);
+    EXPECT_LT(meanPower(spectrum, 1100.0, 5000.0) / near, 1e-6);
+    EXPECT_LT(meanPower(spectrum, 20.0, 300.0) / near, 1e-6);
+    // A pitch of noise alone keeps its evenness around the replay pitch.
+    const std::vector<float> noise =
+        pitchKeptSlowed(whiteNoise(2.0), test::TEST_RATE, 0.5, 1.0, n, 800.0, 700.0);
+    const std::vector<double> heard = spectrumOf(noise);
+    EXPECT_NEAR(meanPower(heard, 660.0, 690.0) / meanPower(heard, 710.0, 740.0), 1.0, 0.15);
+    // A tone the recording cannot hold, or a pitch the output cannot, gives nothing.
+    EXPECT_TRUE(pitchKeptSlowed(samples, test::TEST_RATE, 0.5, 1.2, n, 7000.0, 700.0).empty());
+    EXPECT_TRUE(pitchKeptSlowed(samples, test::TEST_RATE, 0.5, 1.2, n, 800.0, 9000.0).empty());
 }
 
 // Re-keyed: a clean 700 Hz tone whose keying reads back as the ping's text at the slowed speed.
