@@ -31,19 +31,6 @@ bool usProceduresAt(float lat, float lon) {
     return lon > -120.0f && lon < -20.0f;
 }
 
-std::string callSuffixOf(const std::string& call) {
-    if (call.empty()) return {};
-    const int length = static_cast<int>(call.size());
-    std::string suffix(1, call.back());
-    for (int fromEnd = 2; fromEnd <= 5; ++fromEnd) {
-        const int position = length - fromEnd;
-        const char c = call[static_cast<std::size_t>(position < 0 ? 0 : position)];
-        if (c >= '0' && c <= '9') return suffix;
-        suffix.insert(suffix.begin(), c);
-    }
-    return length <= 3 ? call : call.substr(static_cast<std::size_t>(length - 3));
-}
-
 void makeMessageBlocks(TerminalState& state, const std::string& runMyCall, float latitudeDeg,
                        float longitudeDeg) {
     state.usProcedures = usProceduresAt(latitudeDeg, longitudeDeg) ? 1 : 0;

@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "records/call_suffix.h"
+
 namespace trelvik {
 
 struct TerminalState;
 
 // Whether the own position lies where the US procedures are used.
 bool usProceduresAt(float latitudeDeg, float longitudeDeg);
-// The letters after the last digit among the last five characters (AB1CD gives CD, G4ABCD gives
-// ABCD); the last three characters when there is no digit there.
-std::string callSuffixOf(const std::string& call);
 // usProcedures, cqText, rogerText, finalRogers, rr73Text and callSuffix.
 void makeMessageBlocks(TerminalState& state, const std::string& runMyCall, float latitudeDeg,
                        float longitudeDeg);

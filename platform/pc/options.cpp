@@ -138,6 +138,17 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
              parsed.replayPitchHz = static_cast<int>(hz);
              return true;
          }},
+        // On alone, or "on" / "off" (as trelvik.conf gives it).
+        {{"--auto-sequence"},
+         Value::OPTIONAL,
+         [&](const std::string& value, std::string& why) {
+             if (!value.empty() && value != "on" && value != "off") {
+                 why = "option --auto-sequence: \"" + value + "\" is not on or off";
+                 return false;
+             }
+             parsed.autoSequence = value != "off";
+             return true;
+         }},
     };
     for (const std::string& flag : rigOptionNames()) {
         table.push_back(
@@ -168,7 +179,9 @@ std::string platformOptionsHelp(const std::string& program) {
         "  --receive-wav FILE           the receiver's audio from a WAV file, played on the\n"
         "                               program clock from the start\n"
         "  --rx-disk-mb MB              recordings in rx/ kept below MB megabytes (1000)\n"
-        "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n" +
+        "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n"
+        "  --auto-sequence[=on|off]     take the proposed next message at the end of each\n"
+        "                               receive period (default off: propose only)\n" +
         rigOptionsHelp() + "  --help                       this text\n" + versionOptionHelp(31);
     if (program == "trelvik") {
         text +=

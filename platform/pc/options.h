@@ -31,6 +31,9 @@ struct PlatformOptions {
     std::string receiveWav;
     long rxDiskMb = 1000;     // --rx-disk-mb: the recordings in rx/ are kept below this
     int replayPitchHz = 700;  // --replay-pitch: the tone of re-keyed slowed playback
+    // --auto-sequence: the contact assistant's proposed message is taken at the end of each
+    // receive period; off, it is only proposed.
+    bool autoSequence = false;
     bool help = false;
     bool version = false;  // --version
     // --rig, --rig-port, --rig-speed, --ptt

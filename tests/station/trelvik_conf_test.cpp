@@ -99,6 +99,30 @@ TEST_F(StationConfigFile, TheCommandLineWinsAndNoFileIsNoSetting) {
     EXPECT_EQ(options.keying, (std::vector<std::string>{"audio:700"}));
 }
 
+// The assistant's auto-sequence: "on" in the file, "off" or the bare flag on the command line.
+TEST_F(StationConfigFile, AutoSequenceFromTheFileAndTheCommandLine) {
+    std::string error;
+    PlatformOptions none;
+    ASSERT_TRUE(start({}, none, error)) << error;
+    EXPECT_FALSE(none.autoSequence) << "propose only by default";
+    PlatformOptions bare;
+    ASSERT_TRUE(start({"--auto-sequence"}, bare, error)) << error;
+    EXPECT_TRUE(bare.autoSequence);
+
+    std::ofstream(dir / "trelvik.conf") << "auto-sequence = on\n";
+    PlatformOptions fromFile;
+    ASSERT_TRUE(start({}, fromFile, error)) << error;
+    EXPECT_TRUE(fromFile.autoSequence);
+    PlatformOptions overruled;
+    ASSERT_TRUE(start({"--auto-sequence=off"}, overruled, error)) << error;
+    EXPECT_FALSE(overruled.autoSequence);
+
+    std::ofstream(dir / "trelvik.conf") << "auto-sequence = yes\n";
+    PlatformOptions bad;
+    EXPECT_FALSE(start({}, bad, error));
+    EXPECT_NE(error.find("\"yes\" is not on or off"), std::string::npos) << error;
+}
+
 TEST_F(StationConfigFile, HelpWorksBesideABrokenFileAndABadCommandLineIsNamedFirst) {
     std::ofstream(dir / "trelvik.conf") << "frontend = window\n";
     PlatformOptions options;

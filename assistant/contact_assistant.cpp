@@ -1,0 +1,76 @@
+#include "assistant/contact_assistant.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace trelvik {
+
+namespace {
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+void ContactAssistant::setCalls(const std::string& partnerCallIn, const std::string& ownCallIn) {
+    const std::string partner = upper(partnerCallIn);
+    const std::string own = upper(ownCallIn);
+    if (partner == base_.partnerCall && own == base_.ownCall) return;
+    base_ = ContactStanding{};
+    base_.partnerCall = partner;
+    base_.ownCall = own;
+    forms_ = partnerForms(partner, own);
+    runningCopy_ = PeriodCopy{};
+    lastCopy_ = PeriodCopy{};
+    longestSeconds_ = 0.0;
+    strongestDb_ = -1e9;
+}
+
+void ContactAssistant::runningPings(const std::vector<Ping>& pings) {
+    running_ = true;
+    runningCopy_ = combinePings(pings, forms_);
+}
+
+const HeardPeriod& ContactAssistant::endPeriod(std::int64_t startUtcMicros, int period,
+                                               const PeriodPings& pings, bool autoConfirm) {
+    running_ = false;
+    HeardPeriod heard;
+    heard.startUtcMicros = startUtcMicros;
+    heard.period = period;
+    heard.pings = pings;
+    heard.copy = combinePings(pings.pings, forms_);
+    takeHeard(base_, heardIn(heard.copy, base_.partnerCall, base_.ownCall), autoConfirm);
+    for (const Ping& p : pings.pings) {
+        if (p.text.empty()) continue;
+        longestSeconds_ = std::max(longestSeconds_, p.lengthSeconds);
+        strongestDb_ = std::max(strongestDb_, p.peakSnrDb);
+    }
+    lastCopy_ = heard.copy;
+    runningCopy_ = PeriodCopy{};
+    periods_.push_back(std::move(heard));
+    while (periods_.size() > KEPT_PERIODS) periods_.pop_front();
+    return periods_.back();
+}
+
+ContactStanding ContactAssistant::standing() const {
+    ContactStanding shown = base_;
+    if (running_) takeHeard(shown, heardIn(runningCopy_, base_.partnerCall, base_.ownCall), false);
+    return shown;
+}
+
+std::string ContactAssistant::suggestedReport(bool usSReports) const {
+    if (longestSeconds_ <= 0.0) return {};
+    const double db = strongestDb_;
+    if (usSReports) {
+        const int s = std::clamp(1 + static_cast<int>(db / 5.0), 1, 9);
+        return std::string(1, static_cast<char>('0' + s));
+    }
+    const double t = longestSeconds_;
+    const char burst = t <= 5.0 ? '2' : (t <= 20.0 ? '3' : (t <= 120.0 ? '4' : '5'));
+    const char strength = db < 10.0 ? '6' : (db < 20.0 ? '7' : (db < 30.0 ? '8' : '9'));
+    return {burst, strength};
+}
+
+}  // namespace trelvik
