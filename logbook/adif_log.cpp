@@ -57,6 +57,7 @@ AdifRecord contactRecord(const TerminalRecords& terminal, const StationParameter
         {"MS_SHOWER", showerName ? shower : std::string()},
         {"RST_SENT", contact.reportSent},
         {"RST_RCVD", contact.reportReceived},
+        {"QSO_COMPLETE", contact.qsoComplete},
         {"GRIDSQUARE", state.partnerLocatorKnown != 0
                            ? adifGridSquare(propagation.path.partnerLocator)
                            : std::string()},

@@ -22,6 +22,10 @@ namespace {
 // as long as the last run took.
 constexpr double FINDER_MARGIN_SECONDS = 2.0;
 constexpr int WORKER_NICENESS = 10;
+// The last run at the period's end looks at what came after the last run, when there is this
+// much of it, and only when runs take less than the longest wait at the period's edge.
+constexpr double FINAL_RUN_LEAST_SECONDS = 0.1;
+constexpr double FINAL_RUN_LONGEST_SECONDS = 0.25;
 
 // The worker threads give way to the program's own thread (the keyer's timing, the screen).
 void giveWayToTheProgram() {
@@ -144,6 +148,15 @@ void PeriodListener::end() {
     takeArrived();
     // Waits only when a run was started against an end that came early (F8, "B", a pause).
     takeFinished(true);
+    // The pings of the period's last seconds: a last run over the whole period, when runs are
+    // quick enough not to hold up the transmit period (on the simulated clock always).
+    const bool unheard =
+        samples_->size() >
+        lookedAt_ + static_cast<std::size_t>(FINAL_RUN_LEAST_SECONDS * input_.sampleRate());
+    if (unheard && (settings_.synchronous || finderSeconds_.load() < FINAL_RUN_LONGEST_SECONDS)) {
+        startFinder();
+        takeFinished(true);
+    }
     const double heardSeconds = static_cast<double>(samples_->size()) / input_.sampleRate();
     if (recordingStopped_ || heardSeconds < SHORTEST_RECORDING_SECONDS) return;
     takeWritten(true);

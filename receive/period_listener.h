@@ -51,7 +51,8 @@ class PeriodListener {
     // and when secondsLeft (until the period's expected end; negative: not known) leaves room for
     // it, and a finished run's pings are taken. True when the pings changed.
     bool poll(double secondsLeft);
-    // The period ends: a running finder is waited for and the recording written (by the
+    // The period ends: a running finder is waited for, a last run finds the pings of the
+    // period's last seconds (when runs are quick), and the recording is written (by the
     // worker; on the simulated clock at once). A listener destroyed inside a period (the run
     // ends) writes its recording first.
     void end();

@@ -2,8 +2,8 @@
 
 #pragma once
 // What a run keeps for its station-log record (trelvik.adi): when its first period began, how
-// many own periods it had, the report keyed, the report the operator confirmed and what the rig
-// was tuned to.
+// many own periods it had, the report keyed, the report the operator confirmed, whether the
+// contact is complete and what the rig was tuned to.
 
 #include <string>
 
@@ -14,7 +14,9 @@ struct ContactValues {
     std::string startTime;  // "HH:MM:SS"
     int ownPeriods = 0;
     std::string reportSent;       // as keyed: "26", or "S5" with US S-reports
-    std::string reportReceived;   // from the confirmed received texts
+    std::string reportReceived;   // from the confirmed received texts and the assistant's
+                                  // confirmed report
+    std::string qsoComplete;      // "Y" / "N" as the assistant's standing says; "" not known
     double rigFrequencyHz = 0.0;  // 0 when the rig told none
     std::string rigMode;
     bool written = false;

@@ -240,6 +240,7 @@ void OperatingTerminal::showOperatingValues() {
     printAt(11, 27, fitted(locator, 7), 7);
     showPathValues();
     highlightKeyLabel();
+    showAssistant();
     console_.setColour(7, textBackground());
 }
 

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "assistant/contact_assistant.h"
 #include "keyer/morse_keyer.h"
 #include "platform/rig/rig.h"
 #include "receive/period_listener.h"
@@ -50,7 +52,7 @@ class OperatingTerminal : public KeyerService {
     SequencerEvent waitingLoop();
     SequencerEvent receivePeriod();
     // The one place where every receive period ends, before what follows it begins.
-    void receivePeriodEnds();
+    void receivePeriodEnds(SequencerState next);
     // The actions of a step of the sequencer, in their order.
     void carryOut(std::uint32_t actions);
     // Whether a boundary that starts the own transmit period is under way.
@@ -162,9 +164,44 @@ class OperatingTerminal : public KeyerService {
     void showPingSummary();
     double secondsToPeriodEnd();
     int partnerLpm() const;
+    // Whether slowed playback sounds through the output of the keying tone (--keying audio):
+    // then it is stopped while transmitting.
+    bool playbackSharesKeyingTone() const;
     // The receive loop's key for the ping window; returns what the loop itself should act on.
     std::string pingWindowKey(const std::string& key);
+    // A key read in a transmit period: the ping window's and the proposal's keys act on it;
+    // returns what the transmit loop itself should act on.
+    std::string keyWhileTransmitting(const std::string& read);
+    // contact_assist.cpp: the period's copy, the standing and the proposal
+    void followContactCalls();
+    bool assistantShown() const;
+    void showAssistant();
+    void showStandingRow(const ContactStanding& standing);
+    void showProposal();
+    // The message of a step ("" when it cannot be made: no partner, no report to send).
+    std::string proposedMessage(MessageStep step) const;
+    // Takes the proposal as the function key would; false when there is none.
+    bool takeProposal();
+    void assistantKey(const std::string& key);
+    // The standing into the station-log record: complete or not, the confirmed report.
+    void noteStanding();
+    void runningPingsChanged();
+    // The single place a receive period ends (next: what follows): the period's copy and
+    // journal rows, and with auto-sequence the proposal taken.
+    void endReceivePeriod(bool transmitsNext);
+
     // ping_window.cpp
+    // A ping of the window's list: of the running period, the last one or one before it.
+    struct ShownPing {
+        const Ping* ping = nullptr;
+        std::int64_t periodStartUtcMicros = 0;
+        bool playable = false;  // its period's samples are the listener's
+    };
+    std::vector<ShownPing> shownPings() const;
+    // The list's index of the listener's first ping (the strip's pings).
+    int firstListenerPing() const;
+    void drawWindowCopy();
+    void showPlaybackProblem(const std::string& problem);
     void openPingWindow();
     void closePingWindow();
     void drawPingWindow();
@@ -214,6 +251,7 @@ class OperatingTerminal : public KeyerService {
     float waitMinutes_ = 200.0f;                // from the last full refresh of the path summary
     std::unique_ptr<PeriodListener> listener_;  // with --receive-audio or --receive-wav
     PingWindow pingWindow_;
+    ContactAssistant assistant_;
 };
 
 }  // namespace trelvik

@@ -211,6 +211,8 @@ void OperatingTerminal::finishEntry() {
         printAt(4, 2, std::string(75, ' '), 7);
         printAt(5, 2, std::string(75, ' '), 7);
         showMessageLine();
+        showAssistant();
+        showPingSummary();
     }
     if (entry.fieldNumber != FIELD_RECEIVED) entry.editing = 0;
     setFunctionTraps(true);
@@ -225,6 +227,11 @@ void OperatingTerminal::completeReceivedText() {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string typed = asciiLowerCase(text);
     noteConfirmedText(records_.contact, typed);
+    // What the operator typed confirms the parts of the contact it holds.
+    followContactCalls();
+    assistant_.typed(typed);
+    noteStanding();
+    showAssistant();
     state_.receivedText = state_.receivedText.empty() ? typed : state_.receivedText + "+" + typed;
     for (int row = 12; row <= 18; ++row) printAt(row, 42, std::string(38, ' '), 7);
     // The lines move up before the new one is added, so that they always hold what is on

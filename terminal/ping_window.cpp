@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ping list window over rows 11 to 18 of the operating screen: the period's pings with
+// The ping list window over rows 11 to 18 of the operating screen: the period's copy, then the
+// pings of the running or last receive period and of the periods before it (scrolling back) with
 // their decoded text (the partner's call, the own call and the message forms highlighted,
-// uncertain characters dimmed), arrows choose; on VGA a spectrogram strip of the whole period
-// around the partner's tone with the pings marked under it, a click on a ping chooses it.
+// uncertain characters dimmed), arrows choose; on VGA a spectrogram strip of the listener's
+// period around the partner's tone with the pings marked under it, a click on a ping chooses
+// it. It opens in transmit periods too, without the strip there (the keyer's timing comes
+// first).
 
 #include <algorithm>
 #include <cmath>
@@ -57,12 +60,43 @@ int levelColour(float db) {
     return 15;
 }
 
+// The list's first row: the copy is on the row before it.
+int firstListRow(bool vga) {
+    return vga ? 15 : 13;
+}
+
 }  // namespace
+
+std::vector<OperatingTerminal::ShownPing> OperatingTerminal::shownPings() const {
+    std::vector<ShownPing> shown;
+    // The listener holds the samples of its running period, or of the last one after it ended.
+    const bool running = listener_->inPeriod();
+    for (const HeardPeriod& period : assistant_.periods()) {
+        const bool playable = !running && period.startUtcMicros == listener_->startUtcMicros();
+        for (const Ping& ping : period.pings.pings) {
+            shown.push_back({&ping, period.startUtcMicros, playable});
+        }
+    }
+    if (running) {
+        for (const Ping& ping : listener_->pings().pings) {
+            shown.push_back({&ping, listener_->startUtcMicros(), true});
+        }
+    }
+    return shown;
+}
+
+int OperatingTerminal::firstListenerPing() const {
+    const std::vector<ShownPing> shown = shownPings();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].playable) return static_cast<int>(i);
+    }
+    return static_cast<int>(shown.size());
+}
 
 void OperatingTerminal::openPingWindow() {
     pingWindow_.open = true;
     if (pingWindow_.slowdown == 0) pingWindow_.slowdown = defaultSlowdown(partnerLpm());
-    const int count = static_cast<int>(listener_->pings().pings.size());
+    const int count = static_cast<int>(shownPings().size());
     if (pingWindow_.chosen < 0 || pingWindow_.chosen >= count) pingWindow_.chosen = count - 1;
     drawPingWindow();
 }
@@ -90,7 +124,7 @@ void OperatingTerminal::closePingWindow() {
 
 void OperatingTerminal::drawPingWindow() {
     // Until the operator chooses, the newest ping is the chosen one.
-    const int count = static_cast<int>(listener_->pings().pings.size());
+    const int count = static_cast<int>(shownPings().size());
     if (pingWindow_.chosen < 0 && count > 0) pingWindow_.chosen = count - 1;
     for (int row = FIRST_ROW; row <= LAST_ROW; ++row) printAt(row, 1, std::string(80, ' '), 7);
     if (vga_) pc_.screen.filledBox(1, 137, 638, 251, 0);
@@ -102,14 +136,29 @@ void OperatingTerminal::drawPingWindow() {
                   pingWindow_.target == PlaybackTarget::PING ? "ping  " : "period");
     printAt(FIRST_ROW, 2, header, 11);
     printAt(FIRST_ROW, 46, "T/K play W +/- C:to L Esc", 3);
-    if (vga_) drawSpectrogramStrip();
+    if (vga_ && state_.phase != PHASE_TRANSMIT) drawSpectrogramStrip();
+    drawWindowCopy();
     drawPingList();
     console_.setColour(7, textBackground());
 }
 
+void OperatingTerminal::drawWindowCopy() {
+    const int row = firstListRow(vga_) - 1;
+    printAt(row, 1, std::string(80, ' '), LINE_COLOUR);
+    printAt(row, 2, "Copy:", 3);
+    const PeriodCopy& copy = assistant_.copy();
+    const std::string text = copy.text().substr(0, 47);
+    const std::vector<float> shares = copy.confidence();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int colour = shares[i] >= 0.6f ? 15 : (shares[i] >= 0.3f ? 7 : 8);
+        printAt(row, 8 + static_cast<int>(i), text.substr(i, 1), colour);
+    }
+    printAt(row, 57, "1-5 Y:confirm N:next", 3);
+}
+
 void OperatingTerminal::drawPingList() {
-    const auto& pings = listener_->pings().pings;
-    const int firstRow = vga_ ? 14 : 12;
+    const std::vector<ShownPing> pings = shownPings();
+    const int firstRow = firstListRow(vga_);
     const int lines = LAST_ROW - firstRow + 1;
     const int count = static_cast<int>(pings.size());
     if (pingWindow_.chosen >= 0) {
@@ -125,9 +174,9 @@ void OperatingTerminal::drawPingList() {
         const int index = pingWindow_.firstShown + line;
         printAt(row, 1, std::string(80, ' '), LINE_COLOUR);
         if (index >= count) continue;
-        const Ping& ping = pings[static_cast<std::size_t>(index)];
+        const Ping& ping = *pings[static_cast<std::size_t>(index)].ping;
         const bool chosen = index == pingWindow_.chosen;
-        const auto at = listener_->startUtcMicros() +
+        const auto at = pings[static_cast<std::size_t>(index)].periodStartUtcMicros +
                         static_cast<std::int64_t>(std::llround(ping.startSeconds * 1e6));
         // The speed measured on the ping; "-" where it was too short to measure.
         char speed[16] = "    -";
@@ -173,30 +222,31 @@ void OperatingTerminal::drawSpectrogramStrip() {
         }
     }
     const auto& pings = found.pings;
+    const int first = firstListenerPing();
     for (std::size_t i = 0; i < pings.size(); ++i) {
         const double secondsPerPixel = stripSeconds / STRIP_WIDTH;
         const int from = STRIP_LEFT + static_cast<int>(pings[i].startSeconds / secondsPerPixel);
         const int to = std::max(
             from, STRIP_LEFT + static_cast<int>((pings[i].startSeconds + pings[i].lengthSeconds) /
                                                 secondsPerPixel));
-        const bool chosen = static_cast<int>(i) == pingWindow_.chosen;
+        const bool chosen = first + static_cast<int>(i) == pingWindow_.chosen;
         s.filledBox(from, MARK_TOP, std::min(to, STRIP_LEFT + STRIP_WIDTH - 1),
                     MARK_TOP + MARK_HEIGHT - 1, chosen ? 14 : 12);
     }
 }
 
 void OperatingTerminal::choosePing(int index) {
-    const int count = static_cast<int>(listener_->pings().pings.size());
+    const int count = static_cast<int>(shownPings().size());
     if (count == 0) return;
     pingWindow_.chosen = std::clamp(index, 0, count - 1);
-    if (vga_) drawSpectrogramStrip();
+    if (vga_ && state_.phase != PHASE_TRANSMIT) drawSpectrogramStrip();
     drawPingList();
     console_.setColour(7, textBackground());
 }
 
 void OperatingTerminal::pingWindowClick(int row, int column) {
     const auto& pings = listener_->pings().pings;
-    if (vga_ && (row == 12 || row == 13)) {
+    if (vga_ && (row == 12 || row == 13) && state_.phase != PHASE_TRANSMIT) {
         // The ping nearest the moment under the pointer.
         const double periodSeconds = run_.runPeriodMinutes * 60.0;
         const double heard =
@@ -215,21 +265,29 @@ void OperatingTerminal::pingWindowClick(int row, int column) {
                 bestDistance = distance;
             }
         }
-        if (best >= 0) choosePing(best);
+        if (best >= 0) choosePing(firstListenerPing() + best);
         return;
     }
-    const int firstRow = vga_ ? 14 : 12;
+    const int firstRow = firstListRow(vga_);
     if (row >= firstRow && row <= LAST_ROW) {
         const int index = pingWindow_.firstShown + row - firstRow;
-        if (index < static_cast<int>(pings.size())) choosePing(index);
+        if (index < static_cast<int>(shownPings().size())) choosePing(index);
     }
 }
 
+void OperatingTerminal::showPlaybackProblem(const std::string& problem) {
+    printAt(24, 2, ("PLAYBACK: " + problem).substr(0, 78), 12);
+    console_.setColour(7, textBackground());
+}
+
 void OperatingTerminal::playChosen(bool rekeyed) {
-    if (state_.phase == PHASE_TRANSMIT) return;
+    if (state_.phase == PHASE_TRANSMIT && playbackSharesKeyingTone()) {
+        showPlaybackProblem("not while transmitting: the keying tone has the same sound output");
+        return;
+    }
     const auto samples = listener_->samples();
     const int rate = listener_->sampleRate();
-    const auto& pings = listener_->pings().pings;
+    const std::vector<ShownPing> pings = shownPings();
     double start = 0.0;
     double length = static_cast<double>(samples.size()) / rate;
     double toneHz = listener_->pings().toneHz;
@@ -238,7 +296,12 @@ void OperatingTerminal::playChosen(bool rekeyed) {
             console_.beep();
             return;
         }
-        const Ping& ping = pings[static_cast<std::size_t>(pingWindow_.chosen)];
+        const ShownPing& shown = pings[static_cast<std::size_t>(pingWindow_.chosen)];
+        if (!shown.playable) {
+            showPlaybackProblem("only the last receive period's audio is kept");
+            return;
+        }
+        const Ping& ping = *shown.ping;
         start = ping.startSeconds;
         length = ping.lengthSeconds;
         toneHz = ping.toneHz;
@@ -258,20 +321,17 @@ void OperatingTerminal::playChosen(bool rekeyed) {
     std::string problem;
     AudioPlayback* playback = pc_.audioPlayback(problem);
     if (playback != nullptr) problem = playback->play(std::move(sound), rate);
-    if (!problem.empty()) {
-        printAt(24, 2, ("PLAYBACK: " + problem).substr(0, 78), 12);
-        console_.setColour(7, textBackground());
-    }
+    if (!problem.empty()) showPlaybackProblem(problem);
 }
 
 void OperatingTerminal::copyChosenToReceived() {
-    const auto& pings = listener_->pings().pings;
+    const std::vector<ShownPing> pings = shownPings();
     if (station_.msLogOn == 0 || entryActive(false) || pingWindow_.chosen < 0 ||
         pingWindow_.chosen >= static_cast<int>(pings.size())) {
         console_.beep();
         return;
     }
-    const std::string text = pings[static_cast<std::size_t>(pingWindow_.chosen)].text;
+    const std::string text = pings[static_cast<std::size_t>(pingWindow_.chosen)].ping->text;
     closePingWindow();
     openEntry(FIELD_RECEIVED);
     // Typed into the entry as if by the operator, who edits it before Enter.

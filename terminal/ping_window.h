@@ -22,6 +22,8 @@ struct PingWindow {
 
 // The window's key: a letter the operating screen leaves free.
 inline constexpr const char* PING_WINDOW_KEY = "R";
+// The key that takes the contact assistant's proposed message.
+inline constexpr const char* PROPOSAL_KEY = "N";
 
 // "HH:MM:SS" of a UT moment.
 std::string utTimeOf(std::int64_t utcMicros);

@@ -3,6 +3,7 @@
 // while the period runs, and their count and the last one's time, length and SNR shown in the
 // free space at the right of rows 4 and 5.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,6 +38,7 @@ std::string utTimeOf(std::int64_t utcMicros) {
 }
 
 void OperatingTerminal::beginListening() {
+    showAssistant();
     if (!pc_.audioInput) return;
     if (!listener_) {
         ListenerSettings settings;
@@ -49,6 +51,8 @@ void OperatingTerminal::beginListening() {
     listener_->begin(pc_.clock.utcMicros(), state_.partnerCall, state_.periodNumber, finder,
                      secondsToPeriodEnd());
     showPingSummary();
+    runningPingsChanged();
+    if (pingWindow_.open) drawPingWindow();
 }
 
 void OperatingTerminal::serviceListening() {
@@ -58,6 +62,7 @@ void OperatingTerminal::serviceListening() {
     const bool changed = listener_->poll(secondsToPeriodEnd());
     if (changed) {
         showPingSummary();
+        runningPingsChanged();
         if (pingWindow_.open) drawPingWindow();
     }
     const std::string message = listener_->takeMessage();
@@ -69,14 +74,22 @@ void OperatingTerminal::serviceListening() {
 
 void OperatingTerminal::endListening() {
     if (!listener_) return;
-    // Nothing of the receive side sounds or runs once the transmit period begins.
+    // The receive side stops running once the transmit period begins; its playback goes on
+    // only where it does not sound through the keying tone's output.
     std::string problem;
-    if (AudioPlayback* playback = pc_.audioPlayback(problem)) playback->stop();
-    if (pingWindow_.open) closePingWindow();
+    if (playbackSharesKeyingTone()) {
+        if (AudioPlayback* playback = pc_.audioPlayback(problem)) playback->stop();
+    }
     listener_->end();
     const std::string message = listener_->takeMessage();
     if (!message.empty()) printAt(24, 2, fittedTo(message, 78), 12);
     console_.setColour(7, textBackground());
+}
+
+bool OperatingTerminal::playbackSharesKeyingTone() const {
+    // The keying tone and slowed playback both sound through the default sound output.
+    return std::any_of(pc_.options.keying.begin(), pc_.options.keying.end(),
+                       [](const std::string& item) { return item.rfind("audio", 0) == 0; });
 }
 
 int OperatingTerminal::partnerLpm() const {
@@ -127,6 +140,15 @@ void OperatingTerminal::showPingSummary() {
     console_.setColour(7, textBackground());
 }
 
+std::string OperatingTerminal::keyWhileTransmitting(const std::string& read) {
+    // The ping window looks back at the last receive period while transmitting.
+    const std::string key = pingWindowKey(read);
+    assistantKey(key);
+    // The received-text entry needs the rows the window covers.
+    if ((key == "L" || receivedEntryRequest_) && pingWindow_.open) closePingWindow();
+    return key;
+}
+
 std::string OperatingTerminal::pingWindowKey(const std::string& key) {
     if (!listener_) return key;
     if (!pingWindow_.open) {
@@ -136,7 +158,7 @@ std::string OperatingTerminal::pingWindowKey(const std::string& key) {
         }
         return key;
     }
-    const int count = static_cast<int>(listener_->pings().pings.size());
+    const int count = static_cast<int>(shownPings().size());
     if (key == KEY_ESCAPE || key == PING_WINDOW_KEY) {
         closePingWindow();
     } else if (key == KEY_UP) {
@@ -159,6 +181,14 @@ std::string OperatingTerminal::pingWindowKey(const std::string& key) {
         if (AudioPlayback* playback = pc_.audioPlayback(problem)) playback->stop();
     } else if (key == "C") {
         copyChosenToReceived();
+    } else if ((key.size() == 1 && key[0] >= '1' && key[0] <= '5') || key == "Y") {
+        // The operator confirms a part (1 partner call .. 5 73) or all the decoder copied.
+        followContactCalls();
+        const bool done = key == "Y" ? assistant_.confirmAllCopied()
+                                     : assistant_.toggle(static_cast<ContactItem>(key[0] - '1'));
+        if (!done) console_.beep();
+        noteStanding();
+        showAssistant();
     } else if (key == "L" || key == "S") {
         // The received-text entry and the sked editor need the screen the window covers.
         closePingWindow();

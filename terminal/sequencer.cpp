@@ -49,7 +49,7 @@ void countPeriod(std::int16_t& periodNumber) {
     for (;;) {
         const SequencerStep step = sequencerStep(phase, event, state_.iStart);
         if (phase == SequencerState::RECEIVE && step.next != SequencerState::RECEIVE) {
-            receivePeriodEnds();
+            receivePeriodEnds(step.next);
         }
         carryOut(step.actions);
         phase = step.next;
@@ -67,8 +67,9 @@ void countPeriod(std::int16_t& periodNumber) {
     }
 }
 
-void OperatingTerminal::receivePeriodEnds() {
+void OperatingTerminal::receivePeriodEnds(SequencerState next) {
     endListening();
+    endReceivePeriod(next == SequencerState::TRANSMIT);
 }
 
 void OperatingTerminal::carryOut(std::uint32_t actions) {
@@ -370,6 +371,7 @@ SequencerEvent OperatingTerminal::receivePeriod() {
         }
         std::string key;
         if (!entryActive(true)) key = pingWindowKey(upper(console_.readKey()));
+        assistantKey(key);
         // Kept for the next own period.
         if (key == "E") endSignRequested_ = true;
         if (key == "B") return SequencerEvent::B_KEY;
@@ -525,7 +527,7 @@ SequencerEvent OperatingTerminal::keyMessages() {
         }
         drawProgressBar();
         if (!entryActive(true)) {
-            const std::string key = upper(readKeyInGap());
+            const std::string key = keyWhileTransmitting(upper(readKeyInGap()));
             actOnEntryKeys(key);
             if (key == "P") return SequencerEvent::PAUSE;
             if (key == "E") endSignRequested_ = true;
@@ -593,7 +595,7 @@ SequencerEvent OperatingTerminal::waitForPeriodEnd() {
             return SequencerEvent::F8;
         }
         if (!entryActive(true)) {
-            const std::string key = upper(pc_.keyboard.readKey());
+            const std::string key = keyWhileTransmitting(upper(pc_.keyboard.readKey()));
             actOnEntryKeys(key);
             if (key == "P") return SequencerEvent::PAUSE;
         }

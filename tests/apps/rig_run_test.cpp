@@ -144,6 +144,7 @@ TEST_F(RigRun, AContactThroughRigctldKeysPttAtThePeriodEdgesAndLogsIt) {
         {"MS_SHOWER", "Ursids"},
         {"RST_SENT", "26"},
         {"RST_RCVD", "27"},
+        {"QSO_COMPLETE", "N"},
         {"MY_GRIDSQUARE", "JO12AB"},
         {"STATION_CALLSIGN", "AB1CD"},
         {"TX_PWR", "200"},

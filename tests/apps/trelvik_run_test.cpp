@@ -416,12 +416,14 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     // The window lists both with their text; the last is chosen, and C copies it into "L".
     const auto window = snapshot("window");
     EXPECT_EQ(columns(window[10], 2, 20), "PINGS from 12:07:30:");
-    EXPECT_EQ(columns(window[13], 1, 3), "  1");
-    EXPECT_EQ(columns(window[14], 1, 3), "> 2");
+    EXPECT_EQ(columns(window[14], 1, 3), "  1");
+    EXPECT_EQ(columns(window[15], 1, 3), "> 2");
     // The speed measured on the ping beside its figures.
-    EXPECT_NEAR(std::atof(columns(window[14], 28, 5).c_str()), 1000.0, 30.0) << window[14];
-    const std::string text = columns(window[14], 33, 48);
-    EXPECT_NE(text.find("EF2GH"), std::string::npos) << window[14];
+    EXPECT_NEAR(std::atof(columns(window[15], 28, 5).c_str()), 1000.0, 30.0) << window[15];
+    const std::string text = columns(window[15], 33, 48);
+    EXPECT_NE(text.find("EF2GH"), std::string::npos) << window[15];
+    // The period's copy heads the list.
+    EXPECT_EQ(columns(window[13], 2, 5), "Copy:");
     const auto copy = snapshot("copy");
     std::string decoded = text.substr(0, text.find_last_not_of(' ') + 1);
     EXPECT_EQ(columns(copy[17], 42, 6 + static_cast<int>(decoded.size()) + 1),

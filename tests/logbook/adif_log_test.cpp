@@ -41,6 +41,7 @@ class AdifLog : public test::TerminalFixture {
         records.contact.ownPeriods = 3;
         records.contact.reportSent = "26";
         records.contact.reportReceived = "37";
+        records.contact.qsoComplete = "Y";
         propagation.shower.currentShowerText = "Ursids";
     }
     std::string adiText() const {
@@ -81,6 +82,7 @@ TEST_F(AdifLog, TheRecordOfAWorkedRunReadsBackFieldByField) {
         {"MS_SHOWER", "Ursids"},
         {"RST_SENT", "26"},
         {"RST_RCVD", "37"},
+        {"QSO_COMPLETE", "Y"},
         {"GRIDSQUARE", "KP20LE"},
         {"MY_GRIDSQUARE", "JO12AB"},
         {"STATION_CALLSIGN", "AB1CD"},
@@ -107,6 +109,7 @@ TEST_F(AdifLog, NothingKnownIsLeftOutAndNothingIsInvented) {
     // No rig: the station's frequency; no reports, no shower, no locator, no power.
     records.contact.reportSent.clear();
     records.contact.reportReceived.clear();
+    records.contact.qsoComplete.clear();
     propagation.shower.currentShowerText = "RA,DE=120,+30";
     station.frequencyMhz = 432;
     station.txPowerW = 0.0f;

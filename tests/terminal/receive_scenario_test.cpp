@@ -51,27 +51,42 @@ RecordingPlayback& playbackOf(test::Scenario& scenario) {
     return playback != nullptr ? *playback : none;
 }
 
-TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTheTransmitPeriodStopsIt) {
-    // Up chooses the first ping; "-" twice from the default slowdown (7 at 1000 LPM).
-    test::Scenario scenario("2026-12-24T12:03:50",
-                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
-                            "until 12:09:30\nkey R\nkey Up\nkey -\nkey -\nkey T\nwait 1\n"
-                            "snap tape\nkey W\nkey K\nwait 1\nsnap period\nuntil 12:10:02\n");
-    hearTheReceiver(scenario);
-    EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
-    const auto header = scenario.snapText("tape", 11, 2, 48);
-    EXPECT_NE(header.find("x5  ping"), std::string::npos) << header;
-    EXPECT_EQ(scenario.snapText("tape", 14, 1, 3), "> 1");
-    EXPECT_NE(scenario.snapText("period", 11, 2, 48).find("x5  period"), std::string::npos);
+// The chosen ping plays slowed; the transmit period stops it only where the keying tone has the
+// same sound output, and the window opened while transmitting plays the last receive period's
+// pings only there where it does not.
+TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTransmittingStopsItOnTheKeyingToneOutput) {
+    for (const bool toneKeying : {true, false}) {
+        SCOPED_TRACE(toneKeying ? "keying tone" : "serial keying");
+        // Up chooses the first ping; "-" twice from the default slowdown (7 at 1000 LPM).
+        test::Scenario scenario(
+            "2026-12-24T12:03:50",
+            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+            "until 12:09:30\nkey R\nkey Up\nkey -\nkey -\nkey T\nwait 1\n"
+            "snap tape\nkey W\nkey K\nwait 1\nsnap period\nkey Esc\nuntil 12:10:02\n"
+            "key R\nwait 2\nkey W\nwait 2\nkey T\nwait 2\nsnap transmitting\n");
+        if (toneKeying) scenario.pc().options.keying = {"serial", "audio"};
+        hearTheReceiver(scenario);
+        EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+        const auto header = scenario.snapText("tape", 11, 2, 48);
+        EXPECT_NE(header.find("x5  ping"), std::string::npos) << header;
+        EXPECT_EQ(scenario.snapText("tape", 15, 1, 3), "> 1");
+        EXPECT_NE(scenario.snapText("period", 11, 2, 48).find("x5  period"), std::string::npos);
 
-    RecordingPlayback& playback = playbackOf(scenario);
-    EXPECT_EQ(playback.plays(), 2);
-    EXPECT_EQ(playback.lastSampleRate(), RATE);
-    // The whole period so far (12:07:30 to 12:09:31) five times as long, re-keyed, is held to
-    // five minutes of sound: far longer than the half minute left, so only the transmit period
-    // can have stopped it.
-    EXPECT_EQ(playback.lastSamples().size(), 300u * RATE);
-    EXPECT_FALSE(playback.playing()) << "nothing plays into the transmit period";
+        RecordingPlayback& playback = playbackOf(scenario);
+        EXPECT_EQ(playback.lastSampleRate(), RATE);
+        // The window opens in the transmit period with the last receive period's pings.
+        EXPECT_EQ(scenario.snapText("transmitting", 1, 2, 12), "XMIT PERIOD");
+        EXPECT_EQ(scenario.snapText("transmitting", 11, 2, 12), "PINGS from ");
+        EXPECT_EQ(scenario.snapText("transmitting", 15, 1, 3), "> 1");
+        if (toneKeying) {
+            EXPECT_EQ(playback.plays(), 2);
+            EXPECT_EQ(scenario.snapText("transmitting", 24, 2, 49),
+                      "PLAYBACK: not while transmitting: the keying ton");
+        } else {
+            EXPECT_EQ(playback.plays(), 3) << "played while transmitting";
+            EXPECT_TRUE(playback.playing());
+        }
+    }
 }
 
 // The pings agree on a speed a fifth above the told one: the ping row says so, and each ping's
@@ -104,18 +119,18 @@ TEST(ReceiveScenario, AClickOnTheStripOrALineChoosesAPing) {
     test::Scenario scenario("2026-12-24T12:03:50",
                             "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
                             "until 12:09:50\nkey R\nsnap newest\nclick 13 22\nsnap first\n"
-                            "click 12 57\nsnap second\nclick 14 10\nsnap line\n");
+                            "click 12 57\nsnap second\nclick 15 10\nsnap line\n");
     hearTheReceiver(scenario);
     EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
     struct Case {
         const char* snap;
-        const char* row14;
         const char* row15;
+        const char* row16;
     };
     for (const Case& c : {Case{"newest", "  1", "> 2"}, Case{"first", "> 1", "  2"},
                           Case{"second", "  1", "> 2"}, Case{"line", "> 1", "  2"}}) {
-        EXPECT_EQ(scenario.snapText(c.snap, 14, 1, 3), c.row14) << c.snap;
         EXPECT_EQ(scenario.snapText(c.snap, 15, 1, 3), c.row15) << c.snap;
+        EXPECT_EQ(scenario.snapText(c.snap, 16, 1, 3), c.row16) << c.snap;
     }
 }
 
