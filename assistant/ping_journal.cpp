@@ -64,7 +64,7 @@ std::vector<JournalRow> periodRows(std::int64_t startUtcMicros, int period,
         row.seconds = p.lengthSeconds;
         row.snrDb = p.peakSnrDb;
         row.toneHz = p.toneHz;
-        row.lpm = lpm;
+        row.lpm = p.lpm > 0.0 ? p.lpm : lpm;
         row.text = p.text;
         for (std::size_t i = 0; i < p.text.size(); ++i) {
             row.marks.push_back(i < p.uncertain.size() && p.uncertain[i] ? '?' : '.');
@@ -77,7 +77,7 @@ std::vector<JournalRow> periodRows(std::int64_t startUtcMicros, int period,
     row.kind = "copy";
     row.seconds = heardSeconds;
     row.toneHz = pings.toneHz;
-    row.lpm = lpm;
+    row.lpm = pings.agreedLpm > 0.0 ? pings.agreedLpm : lpm;
     row.text = copy.text();
     row.marks = copy.confidenceMarks();
     rows.push_back(std::move(row));

@@ -36,8 +36,8 @@ std::string journalLine(const JournalRow& row);
 // "YYYY-MM-DDTHH:MM:SS.mmmZ"
 std::string isoUtc(std::int64_t utcMicros);
 
-// The rows of one receive period: its pings in time order, then its copy. lpm is the speed the
-// pings were read at when they do not carry their own.
+// The rows of one receive period: its pings in time order, then its copy. lpm is the told speed,
+// for pings that carry none of their own and a copy whose pings agree on none.
 std::vector<JournalRow> periodRows(std::int64_t startUtcMicros, int period,
                                    const PeriodPings& pings, const PeriodCopy& copy,
                                    double heardSeconds, double lpm);

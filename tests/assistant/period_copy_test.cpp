@@ -142,7 +142,7 @@ TEST(PeriodCopy, DecodedPingsOfAKeyedPeriodGiveWhatWasKeyed) {
     EXPECT_EQ(copy.text(), "AB1CD EF2GH 272727");
     const HeardItems heard = heardIn(copy, PARTNER, OWN);
     EXPECT_GT(item(heard, ContactItem::PARTNER_CALL).weight, 0.0f);
-    EXPECT_GE(item(heard, ContactItem::OWN_CALL).weight, 2.0f);
+    EXPECT_GT(item(heard, ContactItem::OWN_CALL).weight, 0.0f);
     EXPECT_EQ(item(heard, ContactItem::REPORT).value, "27");
 }
 

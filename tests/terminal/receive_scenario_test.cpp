@@ -106,7 +106,7 @@ TEST(ReceiveScenario, ThePingRowSaysWhenThePartnerKeysAtAnotherSpeed) {
             ASSERT_NE(at, std::string::npos) << row;
             EXPECT_NEAR(std::atof(row.substr(at - 6, 6).c_str()), lpm, 0.02 * lpm) << row;
         }
-        for (int line : {14, 15}) {
+        for (int line : {15, 16}) {
             EXPECT_NEAR(std::atof(scenario.snapText("window", line, 28, 32).c_str()), lpm,
                         0.02 * lpm);
         }
