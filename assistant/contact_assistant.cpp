@@ -24,6 +24,7 @@ void ContactAssistant::setCalls(const std::string& partnerCallIn, const std::str
     forms_ = partnerForms(partner, own);
     runningCopy_ = PeriodCopy{};
     lastCopy_ = PeriodCopy{};
+    together_.clear();
     longestSeconds_ = 0.0;
     strongestDb_ = -1e9;
 }
@@ -41,7 +42,7 @@ const HeardPeriod& ContactAssistant::endPeriod(std::int64_t startUtcMicros, int 
     heard.period = period;
     heard.pings = pings;
     heard.copy = combinePings(pings.pings, forms_);
-    takeHeard(base_, heardIn(heard.copy, base_.partnerCall, base_.ownCall), autoConfirm);
+    takeHeard(base_, heardAcrossPeriods(heard.copy), autoConfirm);
     for (const Ping& p : pings.pings) {
         if (p.text.empty()) continue;
         longestSeconds_ = std::max(longestSeconds_, p.lengthSeconds);
@@ -52,6 +53,30 @@ const HeardPeriod& ContactAssistant::endPeriod(std::int64_t startUtcMicros, int 
     periods_.push_back(std::move(heard));
     while (periods_.size() > KEPT_PERIODS) periods_.pop_front();
     return periods_.back();
+}
+
+HeardItems ContactAssistant::heardAcrossPeriods(const PeriodCopy& copy) {
+    const HeardItems own = heardIn(copy, base_.partnerCall, base_.ownCall);
+    if (copy.formName.empty()) return own;
+    // The partner repeats its message over several periods: the votes of every period on the
+    // same form count together, and what they add to it is what this period heard.
+    PeriodCopy& together = together_[copy.formName];
+    const HeardItems before = heardIn(together, base_.partnerCall, base_.ownCall);
+    if (together.empty()) {
+        together = copy;
+    } else {
+        for (std::size_t i = 0; i < together.columns.size() && i < copy.columns.size(); ++i) {
+            for (const auto& [c, w] : copy.columns[i].votes) together.columns[i].votes[c] += w;
+        }
+    }
+    const HeardItems after = heardIn(together, base_.partnerCall, base_.ownCall);
+    HeardItems added = own;
+    for (std::size_t i = 0; i < CONTACT_ITEM_COUNT; ++i) {
+        const bool same = after[i].value == before[i].value || before[i].weight <= 0.0f;
+        const float gain = same ? after[i].weight - before[i].weight : after[i].weight;
+        if (gain > added[i].weight) added[i] = HeardItem{gain, after[i].value};
+    }
+    return added;
 }
 
 ContactStanding ContactAssistant::standing() const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ class ContactAssistant {
     const PeriodCopy& copy() const { return running_ ? runningCopy_ : lastCopy_; }
     // Where the contact stands, the running period's copy counted in as copied.
     ContactStanding standing() const;
-    MessageStep proposal() const { return proposedStep(standing()); }
+    // The next message: with confirmedOnly (auto-sequence) from what is confirmed alone.
+    MessageStep proposal(bool confirmedOnly) const {
+        return proposedStep(standing(), confirmedOnly);
+    }
     const std::deque<HeardPeriod>& periods() const { return periods_; }
 
     // A report for the partner from the contact's pings: the burst digit by the longest
@@ -55,7 +59,12 @@ class ContactAssistant {
     std::string suggestedReport(bool usSReports) const;
 
   private:
+    // What a period's copy adds to the contact: its own copy, or more where the votes of all
+    // the contact's periods on the same form together hold an item better.
+    HeardItems heardAcrossPeriods(const PeriodCopy& copy);
+
     std::vector<MessageForm> forms_;
+    std::map<std::string, PeriodCopy> together_;  // by form: the contact's periods' votes
     ContactStanding base_;
     bool running_ = false;
     PeriodCopy runningCopy_;

@@ -13,10 +13,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-bool heard(const ContactStanding& standing, ContactItem item) {
-    return standing[item].standing != Standing::NOT_YET;
-}
-
 void confirm(ItemStanding& item, const std::string& value) {
     item.standing = Standing::CONFIRMED;
     item.byOperator = true;
@@ -135,16 +131,21 @@ std::string standingRow(const ContactStanding& standing) {
     return row;
 }
 
-MessageStep proposedStep(const ContactStanding& standing) {
-    const ItemStanding& roger = standing[ContactItem::ROGER];
-    if (heard(standing, ContactItem::SEVENTY_THREE) ||
-        (roger.standing != Standing::NOT_YET && roger.value == "RRR")) {
+MessageStep proposedStep(const ContactStanding& standing, bool confirmedOnly) {
+    auto has = [&](ContactItem item) {
+        const Standing st = standing[item].standing;
+        return confirmedOnly ? st == Standing::CONFIRMED : st != Standing::NOT_YET;
+    };
+    const std::string& roger = standing[ContactItem::ROGER].value;
+    // The partner's RRR or 73 come only once it has everything.
+    if (has(ContactItem::SEVENTY_THREE) || (has(ContactItem::ROGER) && roger == "RRR")) {
         return MessageStep::SEVENTY_THREE;
     }
-    if (roger.standing != Standing::NOT_YET) return MessageStep::ROGERS;
-    if (heard(standing, ContactItem::REPORT)) return MessageStep::ROGER_REPORT;
-    if (heard(standing, ContactItem::OWN_CALL)) return MessageStep::CALLS_REPORT;
-    return MessageStep::CALLS;
+    const bool calls = has(ContactItem::PARTNER_CALL) && has(ContactItem::OWN_CALL);
+    if (!calls) return MessageStep::CALLS;
+    if (!has(ContactItem::REPORT)) return MessageStep::CALLS_REPORT;
+    if (!has(ContactItem::ROGER)) return MessageStep::ROGER_REPORT;
+    return MessageStep::ROGERS;
 }
 
 const char* stepLabel(MessageStep step) {

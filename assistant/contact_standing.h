@@ -51,9 +51,11 @@ std::string standingRow(const ContactStanding& standing);
 
 // The messages of the procedure, in their order.
 enum class MessageStep { CALLS, CALLS_REPORT, ROGER_REPORT, ROGERS, SEVENTY_THREE };
-// The step the standing calls for: calls until the partner is heard calling, then the report,
-// R + report once its report is heard, RRR after its R + report, 73 after its RRR or 73.
-MessageStep proposedStep(const ContactStanding& standing);
+// The step the standing calls for: calls until both calls are heard, then the report, R +
+// report once the partner's report is heard too, RRR after its R + report, 73 after its RRR or
+// 73. With confirmedOnly (auto-sequence) only what is confirmed counts as heard, so the
+// procedure waits, repeating its message, until the copies agree.
+MessageStep proposedStep(const ContactStanding& standing, bool confirmedOnly);
 // The label of a step on the message row: "CALLS", "CALLS+RPRT", "R+RPRT", "RRRR", "73".
 const char* stepLabel(MessageStep step);
 // The function key whose message the step is.

@@ -88,7 +88,7 @@ void OperatingTerminal::showStandingRow(const ContactStanding& standing) {
 
 void OperatingTerminal::showProposal() {
     // Bright while it is not the message chosen.
-    const MessageStep step = assistant_.proposal();
+    const MessageStep step = assistant_.proposal(pc_.options.autoSequence);
     const std::string proposed = proposedMessage(step);
     std::string label =
         std::string("Next <N>: F") + std::to_string(stepKey(step)) + " " + stepLabel(step);
@@ -123,7 +123,7 @@ std::string OperatingTerminal::proposedMessage(MessageStep step) const {
 bool OperatingTerminal::takeProposal() {
     if (records_.entry.editing == 1) return false;
     followContactCalls();
-    const MessageStep step = assistant_.proposal();
+    const MessageStep step = assistant_.proposal(pc_.options.autoSequence);
     const std::string message = proposedMessage(step);
     if (message.empty()) return false;
     if (step == MessageStep::CALLS_REPORT || step == MessageStep::ROGER_REPORT) {

@@ -24,29 +24,43 @@ HeardItems heard(std::vector<std::pair<ContactItem, std::string>> items, float w
     return out;
 }
 
-// The procedure's order: what the partner has sent decides what comes next.
+// The procedure's order: what the partner has sent decides what comes next; with
+// auto-sequence only what is confirmed counts.
 TEST(ContactStanding, TheProposalFollowsWhatThePartnerSent) {
     using C = ContactItem;
+    using S = MessageStep;
     struct Case {
         HeardItems heard;
-        MessageStep step;
+        S copied;     // the step from what is copied
+        S confirmed;  // the step from what two copies confirmed: the same, as they agree
+    };
+    const auto calls =
+        std::vector<std::pair<C, std::string>>{{C::PARTNER_CALL, ""}, {C::OWN_CALL, ""}};
+    auto with = [&](std::vector<std::pair<C, std::string>> more) {
+        more.insert(more.end(), calls.begin(), calls.end());
+        return heard(more);
     };
     const std::vector<Case> cases = {
-        {{}, MessageStep::CALLS},
-        {heard({{C::PARTNER_CALL, ""}}), MessageStep::CALLS},
-        {heard({{C::PARTNER_CALL, ""}, {C::OWN_CALL, ""}}), MessageStep::CALLS_REPORT},
-        {heard({{C::OWN_CALL, ""}, {C::REPORT, "26"}}), MessageStep::ROGER_REPORT},
-        {heard({{C::REPORT, "26"}, {C::ROGER, "R"}}), MessageStep::ROGERS},
-        {heard({{C::ROGER, "RRR"}}), MessageStep::SEVENTY_THREE},
-        {heard({{C::SEVENTY_THREE, ""}}), MessageStep::SEVENTY_THREE},
+        {{}, S::CALLS, S::CALLS},
+        {heard({{C::PARTNER_CALL, ""}}), S::CALLS, S::CALLS},
+        {heard({{C::OWN_CALL, ""}, {C::REPORT, "26"}}), S::CALLS, S::CALLS},
+        {with({}), S::CALLS_REPORT, S::CALLS_REPORT},
+        {with({{C::REPORT, "26"}}), S::ROGER_REPORT, S::ROGER_REPORT},
+        {with({{C::REPORT, "26"}, {C::ROGER, "R"}}), S::ROGERS, S::ROGERS},
+        {heard({{C::ROGER, "RRR"}}), S::SEVENTY_THREE, S::SEVENTY_THREE},
+        {heard({{C::SEVENTY_THREE, ""}}), S::SEVENTY_THREE, S::SEVENTY_THREE},
     };
     for (const Case& c : cases) {
-        ContactStanding s = fresh();
-        takeHeard(s, c.heard, false);
-        EXPECT_EQ(proposedStep(s), c.step) << standingRow(s);
+        ContactStanding once = fresh();
+        takeHeard(once, c.heard, true);
+        EXPECT_EQ(proposedStep(once, false), c.copied) << standingRow(once);
+        EXPECT_EQ(proposedStep(once, true), S::CALLS) << "one copy confirms nothing";
+        ContactStanding twice = once;
+        takeHeard(twice, c.heard, true);
+        EXPECT_EQ(proposedStep(twice, true), c.confirmed) << standingRow(twice);
     }
-    EXPECT_STREQ(stepLabel(MessageStep::ROGER_REPORT), "R+RPRT");
-    EXPECT_EQ(stepKey(MessageStep::ROGERS), 4);
+    EXPECT_STREQ(stepLabel(S::ROGER_REPORT), "R+RPRT");
+    EXPECT_EQ(stepKey(S::ROGERS), 4);
 }
 
 // The decoder's copies are only copied until the operator confirms them; with auto-sequence,
@@ -116,7 +130,8 @@ TEST(ContactAssistant, PeriodsStandingAndSuggestedReport) {
     a.runningPings(pings.pings);
     EXPECT_EQ(a.copy().text(), "AB1CD EF2GH");
     EXPECT_EQ(a.standing()[ContactItem::OWN_CALL].standing, Standing::COPIED);
-    EXPECT_EQ(a.proposal(), MessageStep::CALLS_REPORT);
+    EXPECT_EQ(a.proposal(false), MessageStep::CALLS_REPORT);
+    EXPECT_EQ(a.proposal(true), MessageStep::CALLS);
     a.endPeriod(1000, 3, pings, true);
     EXPECT_EQ(a.standing()[ContactItem::OWN_CALL].standing, Standing::CONFIRMED)
         << "two pings agree";
