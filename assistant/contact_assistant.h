@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The contact assistant: it reads the pings of each own receive period, keeps the period's copy
 // and where the contact stands, and proposes the next message. The terminal asks it; it never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parts of a contact that each side must copy (both calls, a report, a roger) and 73, and
 // what a period's copy holds of each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the contact stands: each of its parts not yet heard, copied by the decoder or confirmed
 // (by the operator, or with auto-sequence by copies that agree), and the message the procedure

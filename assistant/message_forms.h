@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the partner can be sending: the messages of a meteor-scatter contact as the partner keys
 // them, with its call and the own call in place and a wildcard where a report stands. A period's

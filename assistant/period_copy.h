@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The period's copy: the partner keys one message again and again for a whole period, so the
 // period's pings are fragments of one repeated text. They are combined into one line: aligned on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // pings.tsv in the station folder: what was received, a row for each ping and one for each
 // receive period's copy, tab-separated under a header line. A third writer beside ms-log.txt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contact assistant on the operating screen: the period's copy on row 4, where the contact
 // stands on row 5, the next message proposed at the right of the message row (N takes it), the
 // pings.tsv rows at each receive period's end, and auto-sequence there.

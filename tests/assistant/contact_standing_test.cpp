@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the contact stands and the message proposed next.
 
 #include <gtest/gtest.h>

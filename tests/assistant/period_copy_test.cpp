@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The period's copy: fragments of one repeated message combined into one line, on the message's
 // form when the calls are known, else on each other; and what the copy holds of the contact.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pings.tsv: a row per ping and per period's copy, under one header, appended a row at a time.
 
 #include <gtest/gtest.h>

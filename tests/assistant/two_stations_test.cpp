@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two stations working each other, end to end: two headless trelvik runs on the simulated clock
 // with auto-sequence, each keying into its recording, each recording passed through a meteor
 // channel (seeded pings in noise) and heard by the other as its receiver (--receive-wav).
