@@ -2,22 +2,14 @@
 #include "assistant/contact_assistant.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
-namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-}  // namespace
-
 void ContactAssistant::setCalls(const std::string& partnerCallIn, const std::string& ownCallIn) {
-    const std::string partner = upper(partnerCallIn);
-    const std::string own = upper(ownCallIn);
+    const std::string partner = asciiUpperCase(partnerCallIn);
+    const std::string own = asciiUpperCase(ownCallIn);
     if (partner == base_.partnerCall && own == base_.ownCall) return;
     base_ = ContactStanding{};
     base_.partnerCall = partner;

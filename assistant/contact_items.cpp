@@ -2,19 +2,14 @@
 #include "assistant/contact_items.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "platform/text/ascii.h"
 #include "receive/fragments.h"
 
 namespace trelvik {
 
 namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 void keepHeavier(HeardItem& item, float weight, const std::string& value) {
     if (weight > item.weight) item = HeardItem{weight, value};
@@ -107,8 +102,8 @@ HeardItems heardInText(const PeriodCopy& copy, const std::string& partnerCall,
                        const std::string& ownCall) {
     HeardItems heard;
     const std::string text = copy.text();
-    const std::string partner = upper(partnerCall);
-    const std::string own = upper(ownCall);
+    const std::string partner = asciiUpperCase(partnerCall);
+    const std::string own = asciiUpperCase(ownCall);
     for (const Fragment& f : findFragments(text, partner, own)) {
         const float weight = leastWeight(copy, f.start, f.length);
         const std::string piece = text.substr(f.start, f.length);

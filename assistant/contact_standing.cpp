@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/contact_standing.h"
 
-#include <cctype>
-
 #include "logbook/report_form.h"
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
 namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 void confirm(ItemStanding& item, const std::string& value) {
     item.standing = Standing::CONFIRMED;
@@ -67,16 +61,16 @@ void takeHeard(ContactStanding& standing, const HeardItems& heardItems, bool aut
 }
 
 void takeTyped(ContactStanding& standing, const std::string& typed) {
-    const std::string text = upper(typed);
-    const std::string partner = upper(standing.partnerCall);
-    const std::string own = upper(standing.ownCall);
+    const std::string text = asciiUpperCase(typed);
+    const std::string partner = asciiUpperCase(standing.partnerCall);
+    const std::string own = asciiUpperCase(standing.ownCall);
     if (usableCall(partner) && text.find(partner) != std::string::npos) {
         confirm(standing[ContactItem::PARTNER_CALL], "");
     }
     if (usableCall(own) && text.find(own) != std::string::npos) {
         confirm(standing[ContactItem::OWN_CALL], "");
     }
-    if (const std::string report = upper(reportFormIn(typed)); isReportValue(report)) {
+    if (const std::string report = asciiUpperCase(reportFormIn(typed)); isReportValue(report)) {
         confirm(standing[ContactItem::REPORT], report);
     }
     if (const std::string roger = rogerTyped(text); !roger.empty()) {

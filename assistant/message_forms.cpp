@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/message_forms.h"
 
-#include <cctype>
-
+#include "platform/text/ascii.h"
 #include "records/call_suffix.h"
 
 namespace trelvik {
 
 namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // A form built piece by piece, each piece with what it stands for.
 class FormBuilder {
@@ -43,14 +37,14 @@ class FormBuilder {
 }  // namespace
 
 bool usableCall(const std::string& call) {
-    const std::string c = upper(call);
+    const std::string c = asciiUpperCase(call);
     return !c.empty() && c != "NOCALL" && c != "NOBODY";
 }
 
 std::vector<MessageForm> partnerForms(const std::string& partnerCallIn,
                                       const std::string& ownCallIn) {
-    const std::string partner = upper(partnerCallIn);
-    const std::string own = upper(ownCallIn);
+    const std::string partner = asciiUpperCase(partnerCallIn);
+    const std::string own = asciiUpperCase(ownCallIn);
     std::vector<MessageForm> forms;
     if (!usableCall(partner)) return forms;
     const bool withOwn = usableCall(own);

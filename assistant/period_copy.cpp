@@ -2,8 +2,9 @@
 #include "assistant/period_copy.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+
+#include "platform/text/ascii.h"
 
 namespace trelvik {
 
@@ -21,12 +22,12 @@ struct Character {
     char c = 0;
     float weight = 0.0f;  // 0: a code the decoder could not read, which votes for nothing
 };
-using Fragment = std::vector<Character>;
+using CopyFragment = std::vector<Character>;
 
-Fragment fragmentOf(const Ping& ping) {
-    Fragment out;
+CopyFragment fragmentOf(const Ping& ping) {
+    CopyFragment out;
     for (std::size_t i = 0; i < ping.text.size(); ++i) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(ping.text[i])));
+        const char c = asciiUpper(ping.text[i]);
         if (c == ' ') continue;
         const bool uncertain = i < ping.uncertain.size() && ping.uncertain[i];
         out.push_back({c, c == '*' ? 0.0f : (uncertain ? UNCERTAIN_WEIGHT : 1.0f)});
@@ -34,7 +35,7 @@ Fragment fragmentOf(const Ping& ping) {
     return out;
 }
 
-float weightOf(const Fragment& f) {
+float weightOf(const CopyFragment& f) {
     float sum = 0.0f;
     for (const Character& c : f) sum += c.weight;
     return sum;
@@ -54,7 +55,7 @@ struct Placement {
 // the fragment's j-th place (0: nothing there, '#': a report's digit). The stretch that agrees
 // best counts.
 template <typename ExpectedAt>
-Placement scored(const Fragment& f, ExpectedAt expectedAt, int offset) {
+Placement scored(const CopyFragment& f, ExpectedAt expectedAt, int offset) {
     std::vector<float> scores(f.size(), 0.0f);
     std::vector<int> agrees(f.size(), 0);  // 1 agrees, -1 disagrees, 0 neither
     for (std::size_t j = 0; j < f.size(); ++j) {
@@ -62,7 +63,7 @@ Placement scored(const Fragment& f, ExpectedAt expectedAt, int offset) {
         const Character& c = f[j];
         if (expected == 0 || c.weight == 0.0f) continue;
         if (expected == REPORT_DIGIT) {
-            const bool digit = std::isdigit(static_cast<unsigned char>(c.c)) != 0;
+            const bool digit = isAsciiDigit(c.c);
             scores[j] = digit ? DIGIT_AGREEMENT * c.weight : -c.weight;
             agrees[j] = digit ? 1 : -1;
         } else {
@@ -114,7 +115,7 @@ FormCharacters charactersOf(const MessageForm& form) {
 }
 
 // The best place of a fragment on the form's repeat.
-Placement placeOnRepeat(const Fragment& f, const FormCharacters& form) {
+Placement placeOnRepeat(const CopyFragment& f, const FormCharacters& form) {
     Placement best;
     const int length = static_cast<int>(form.text.size());
     for (int offset = 0; offset < length; ++offset) {
@@ -125,7 +126,7 @@ Placement placeOnRepeat(const Fragment& f, const FormCharacters& form) {
     return best;
 }
 
-PeriodCopy copyOnForm(const std::vector<Fragment>& fragments, const MessageForm& form,
+PeriodCopy copyOnForm(const std::vector<CopyFragment>& fragments, const MessageForm& form,
                       const std::vector<Placement>& placements) {
     PeriodCopy copy;
     copy.formName = form.name;
@@ -152,13 +153,13 @@ PeriodCopy copyOnForm(const std::vector<Fragment>& fragments, const MessageForm&
 
 // Without a form: the heaviest fragment first, each further one laid where it agrees best with
 // what is there, else after a gap as a piece of its own.
-PeriodCopy copyOnEachOther(std::vector<Fragment> fragments) {
+PeriodCopy copyOnEachOther(std::vector<CopyFragment> fragments) {
     PeriodCopy copy;
-    std::stable_sort(fragments.begin(), fragments.end(), [](const Fragment& a, const Fragment& b) {
-        return weightOf(a) > weightOf(b);
-    });
+    std::stable_sort(
+        fragments.begin(), fragments.end(),
+        [](const CopyFragment& a, const CopyFragment& b) { return weightOf(a) > weightOf(b); });
     auto& columns = copy.columns;
-    for (const Fragment& f : fragments) {
+    for (const CopyFragment& f : fragments) {
         if (weightOf(f) == 0.0f) continue;
         const int n = static_cast<int>(f.size());
         const int count = static_cast<int>(columns.size());
@@ -270,9 +271,9 @@ std::string PeriodCopy::confidenceMarks() const {
 }
 
 PeriodCopy combinePings(const std::vector<Ping>& pings, const std::vector<MessageForm>& forms) {
-    std::vector<Fragment> fragments;
+    std::vector<CopyFragment> fragments;
     for (const Ping& ping : pings) {
-        Fragment f = fragmentOf(ping);
+        CopyFragment f = fragmentOf(ping);
         if (!f.empty()) fragments.push_back(std::move(f));
     }
     // The form the fragments agree with most; of two that agree as much, the shorter (the
@@ -285,7 +286,7 @@ PeriodCopy combinePings(const std::vector<Ping>& pings, const std::vector<Messag
         if (chars.text.empty()) continue;
         std::vector<Placement> placements;
         float score = 0.0f;
-        for (const Fragment& f : fragments) {
+        for (const CopyFragment& f : fragments) {
             placements.push_back(placeOnRepeat(f, chars));
             if (placements.back().placed) score += placements.back().score;
         }

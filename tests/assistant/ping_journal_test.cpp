@@ -12,16 +12,12 @@
 
 #include "assistant/ping_journal.h"
 #include "platform/files/files.h"
+#include "testing/file_bytes.h"
 
 namespace trelvik {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<JournalRow> samplePeriod(int period) {
     PeriodPings pings;
@@ -58,7 +54,7 @@ TEST(PingJournal, RowsOfAPeriodUnderOneHeader) {
     const fs::path file = dir / PING_JOURNAL_FILE;
     ASSERT_EQ(appendJournalRows(file, rows), 0);
     ASSERT_EQ(appendJournalRows(file, samplePeriod(9)), 0);
-    const std::string text = readText(file);
+    const std::string text = test::fileBytes(file);
     EXPECT_EQ(text.rfind(journalHeader(), 0), 0u);
     EXPECT_EQ(text.find(journalHeader(), 1), std::string::npos) << "one header";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
@@ -67,9 +63,9 @@ TEST(PingJournal, RowsOfAPeriodUnderOneHeader) {
     injectWriteFailure(ENOSPC);
     EXPECT_NE(appendJournalRows(file, samplePeriod(11)), 0);
     injectWriteFailure(0);
-    EXPECT_EQ(readText(file), text);
+    EXPECT_EQ(test::fileBytes(file), text);
     ASSERT_EQ(appendJournalRows(file, samplePeriod(13)), 0);
-    EXPECT_EQ(readText(file).substr(0, text.size()), text);
+    EXPECT_EQ(test::fileBytes(file).substr(0, text.size()), text);
     fs::remove_all(dir);
 }
 

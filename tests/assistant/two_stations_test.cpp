@@ -26,6 +26,7 @@
 #include "platform/audio/wav_file.h"
 #include "platform/keying/keying_line.h"
 #include "testing/adif_reader.h"
+#include "testing/file_bytes.h"
 #include "testing/morse_decoder.h"
 #include "testing/ping_model.h"
 #include "testing/station_run.h"
@@ -42,11 +43,6 @@ constexpr int LPM = 1000;
 // question, 12:00:15.
 constexpr const char* CLOCK_START = "2026-12-24T12:00:00";
 constexpr double FIRST_PERIOD_SECONDS = 15.0;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -70,7 +66,7 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 
 std::vector<KeyingEdge> keyingOf(const fs::path& tsv) {
     std::vector<KeyingEdge> edges;
-    for (const std::string& line : linesOf(readText(tsv))) {
+    for (const std::string& line : linesOf(test::fileBytes(tsv))) {
         const std::vector<std::string> f = fieldsOf(line);
         if (f.size() != 2) continue;
         edges.push_back({std::stoll(f[0]), std::stoi(f[1])});
@@ -136,7 +132,7 @@ struct Station {
 void makeStation(const Station& s) {
     fs::remove_all(s.root);
     ASSERT_TRUE(test::makeStationWithCall(s.folder(), s.call));
-    std::vector<std::string> lines = linesOf(readText(s.folder() / "SETUP.PAR"));
+    std::vector<std::string> lines = linesOf(test::fileBytes(s.folder() / "SETUP.PAR"));
     ASSERT_GE(lines.size(), 19u);
     lines[6] = " .25 ";
     std::ofstream out(s.folder() / "SETUP.PAR", std::ios::binary);
@@ -211,7 +207,7 @@ class TwoStations : public ::testing::Test {
             int status = 0;
             waitpid(pid, &status, 0);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << readText((pid == pids[0] ? a : b).root / "out.txt");
+                << test::fileBytes((pid == pids[0] ? a : b).root / "out.txt");
         }
         for (Station* s : {&a, &b}) {
             now.keying[s->call] = keyingOf(s->snaps() / "keying.tsv");
@@ -261,7 +257,7 @@ class TwoStations : public ::testing::Test {
 // The sent lines of ms-log.txt: period start time -> message.
 std::map<std::string, std::string> sentLines(const Station& s) {
     std::map<std::string, std::string> sent;
-    for (const std::string& line : linesOf(readText(s.folder() / "ms-log.txt"))) {
+    for (const std::string& line : linesOf(test::fileBytes(s.folder() / "ms-log.txt"))) {
         if (line.size() > 15 && line[2] == ':' && line.find(" T ") != std::string::npos) {
             sent[line.substr(0, 8)] = line.substr(line.find(" T ") + 3);
         }
@@ -301,7 +297,7 @@ TEST_F(TwoStations, AutoSequenceWorksACompleteContactEndingWith73) {
             EXPECT_NE(withoutBlanks(keyed).find(withoutBlanks(message)), std::string::npos)
                 << time << " " << message << " keyed " << keyed;
         }
-        adif[s->call] = test::readAdif(readText(s->folder() / "trelvik.adi"));
+        adif[s->call] = test::readAdif(test::fileBytes(s->folder() / "trelvik.adi"));
         ASSERT_TRUE(adif[s->call].ok) << adif[s->call].problem;
         ASSERT_EQ(adif[s->call].records.size(), 1u);
         const auto& record = adif[s->call].records[0];
@@ -327,7 +323,7 @@ TEST_F(TwoStations, AutoSequenceWorksACompleteContactEndingWith73) {
         SCOPED_TRACE(s->call);
         const Station& other = s == &a ? b : a;
         const auto sentByOther = sentLines(other);
-        const std::vector<std::string> rows = linesOf(readText(s->folder() / "pings.tsv"));
+        const std::vector<std::string> rows = linesOf(test::fileBytes(s->folder() / "pings.tsv"));
         ASSERT_GE(rows.size(), 2u);
         EXPECT_EQ(rows[0], "utc\tperiod\tkind\tseconds\tsnr_db\ttone_hz\tlpm\ttext\tmarks");
         // "utc period kind seconds snr_db tone_hz lpm text marks": a row per ping and period.
@@ -379,7 +375,7 @@ TEST_F(TwoStations, AtALowSnrNoiseAloneCompletesNothing) {
             EXPECT_EQ(text.find("RRR"), std::string::npos) << p << " " << text;
             EXPECT_EQ(text.find("73"), std::string::npos) << p << " " << text;
         }
-        const test::AdifFile adif = test::readAdif(readText(s->folder() / "trelvik.adi"));
+        const test::AdifFile adif = test::readAdif(test::fileBytes(s->folder() / "trelvik.adi"));
         ASSERT_TRUE(adif.ok) << adif.problem;
         ASSERT_EQ(adif.records.size(), 1u);
         EXPECT_EQ(adif.records[0].at("QSO_COMPLETE"), "N");
