@@ -44,7 +44,7 @@ struct Options {
     double noiseMinutes = 20.0;
     std::string plot = "receive.png";
     int periodsPerSnr = 4;  // the operator's table: periods per speed and SNR
-    std::string only;       // "operator": that table alone
+    std::string only;       // "operator" or "timing": that part alone
     std::string condition;  // only the operator's conditions whose name holds this
 };
 
@@ -270,6 +270,17 @@ void operatorTable(const Options& options) {
     std::printf("\n");
 }
 
+void printTiming() {
+    std::printf("\nProcessing a 2.5-minute period on one core (finder and decoder):\n");
+    for (int rate : {12000, 48000}) {
+        for (int lpm : {2000, 8000}) {
+            const double seconds = periodSeconds(rate, lpm);
+            std::printf("  %d Hz, %d LPM: %.3f s (real-time factor %.4f)\n", rate, lpm, seconds,
+                        seconds / 150.0);
+        }
+    }
+}
+
 // The SNR (dB) at which the share found first reaches share, by straight lines between the
 // measured points; NAN when it never does.
 double snrAtShare(const std::vector<TableCell>& cells, int lpm, double share, bool ideal) {
@@ -320,6 +331,10 @@ Options parseOptions(int argc, char** argv) {
 
 int run(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (options.only == "timing") {
+        printTiming();
+        return 0;
+    }
     operatorTable(options);
     if (options.only == "operator") return 0;
     const int speeds[] = {1000, 2000, 4000, 8000};
@@ -364,14 +379,7 @@ int run(int argc, char** argv) {
                     gapText(s.snr50, s.ideal50).c_str(), snrText(s.snr95).c_str(),
                     snrText(s.ideal95).c_str(), gapText(s.snr95, s.ideal95).c_str());
     }
-    std::printf("\nProcessing a 2.5-minute period on one core (finder and decoder):\n");
-    for (int rate : {12000, 48000}) {
-        for (int lpm : {2000, 8000}) {
-            const double seconds = periodSeconds(rate, lpm);
-            std::printf("  %d Hz, %d LPM: %.3f s (real-time factor %.4f)\n", rate, lpm, seconds,
-                        seconds / 150.0);
-        }
-    }
+    printTiming();
     if (!writeReceivePlot(options.plot, cells, summaries)) {
         std::fprintf(stderr, "cannot write %s\n", options.plot.c_str());
         return 1;

@@ -23,6 +23,7 @@ constexpr double TONE_TIMES = 2.5;
 // Blanked around a click's samples: its rise before, its ringing after.
 constexpr double GUARD_BEFORE_SECONDS = 0.0001;
 constexpr double GUARD_AFTER_SECONDS = 0.0005;
+constexpr std::size_t BLANKER_OSCILLATOR_RESET = 4096;
 // The median of |x| of Gaussian noise is 0.674 rms.
 constexpr double MEDIAN_OF_RMS = 0.6745;
 }  // namespace
@@ -55,17 +56,27 @@ BlankedSamples blankImpulses(std::span<const float> samples, int sampleRate, dou
     const double w = -2.0 * std::numbers::pi * toneHz / sampleRate;
     const bool toneKnown = toneHz > 0.0;
     // Without a pitch the reference is the samples' own power.
+    // Called for i = 0, 1, 2, ... in turn: the oscillator steps, and is set exactly again now
+    // and then so rounding cannot build up.
+    const std::complex<double> step = std::polar(1.0, w);
+    std::complex<double> oscillator;
     const auto turned = [&](std::size_t i) -> std::complex<double> {
         if (i >= n) return {};
         const double x = samples[i];
         if (!toneKnown) return x * x;
-        return x * std::polar(1.0, std::fmod(w * static_cast<double>(i), 2.0 * std::numbers::pi));
+        if (i % BLANKER_OSCILLATOR_RESET == 0) {
+            oscillator =
+                std::polar(1.0, std::fmod(w * static_cast<double>(i), 2.0 * std::numbers::pi));
+        }
+        const std::complex<double> z = x * oscillator;
+        oscillator *= step;
+        return z;
     };
     const std::size_t ringSize = 2 * reach + 2;
     std::vector<std::complex<double>> sums(ringSize);  // sums[i % size]: samples [0, i)
     const auto sumTo = [&](std::size_t i) { return sums[i % ringSize]; };
     const auto amplitude = [&](std::complex<double> sum) {
-        const double mean = std::abs(sum) / static_cast<double>(window);
+        const double mean = std::sqrt(std::norm(sum)) / static_cast<double>(window);
         return toneKnown ? 2.0 * mean : std::sqrt(2.0 * mean);
     };
     std::vector<bool> blank(n, false);
@@ -78,9 +89,12 @@ BlankedSamples blankImpulses(std::span<const float> samples, int sampleRate, dou
         if (i < reach + 1) continue;
         // Sample k's right window [k + gap + 1, k + reach + 1) is complete now.
         const std::size_t k = i - reach - 1;
+        // Most samples stand below the noise's part of the limit alone.
+        const double noiseLimit = NOISE_TIMES * noise[k / block];
+        if (std::abs(samples[k]) <= noiseLimit) continue;
         const double right = amplitude(sumTo(k + reach + 1) - sumTo(k + gap + 1));
         const double left = k >= reach ? amplitude(sumTo(k - gap) - sumTo(k - reach)) : right;
-        const double limit = NOISE_TIMES * noise[k / block] + TONE_TIMES * std::max(left, right);
+        const double limit = noiseLimit + TONE_TIMES * std::max(left, right);
         if (std::abs(samples[k]) <= limit) continue;
         const std::size_t from = k > before ? k - before : 0;
         std::fill(blank.begin() + static_cast<std::ptrdiff_t>(from),

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "receive/steady_carriers.h"
+
 namespace trelvik {
 
 struct FinderSettings {
@@ -39,6 +41,8 @@ struct PeriodPings {
     // thirds of them within 5 % of it); 0 when they do not agree.
     double agreedLpm = 0.0;
     std::vector<Ping> pings;  // in time order
+    // Steady carriers taken away before the pings were looked for.
+    std::vector<SteadyCarrier> carriers;
 };
 
 // The noise bandwidth that peak SNRs refer to.

@@ -9,6 +9,7 @@
 #include "receive/dot_envelope.h"
 #include "receive/impulse_blanker.h"
 #include "receive/ping_decoder.h"
+#include "receive/steady_carriers.h"
 #include "receive/tone_finder.h"
 
 namespace trelvik {
@@ -38,6 +39,8 @@ constexpr double STEADY_TURN = 0.5;
 // how far the tone's must stand over it.
 constexpr double SIDE_DISTANCES_DOTS[] = {2.0, 1.5};
 constexpr double NARROW_RATIO = 4.0;
+// Carriers are looked for from here up (mains hum's harmonics included).
+constexpr double CARRIER_LOWEST_HZ = 40.0;
 // Below this sample rate no pitch of the band fits (the callers refuse such recordings).
 constexpr int LOWEST_RATE = 1000;
 // Measured speeds this close to the pings' median agree with it.
@@ -214,15 +217,17 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
     // The dot filter reaches past 1 / (2 dot) either side of the pitch; a pitch nearer 0 Hz or the
     // Nyquist frequency would fold noise into it and break the noise statistics.
     const double margin = 0.5 / dot;
-    // Clicks are blanked before the pitch is looked for, and again at the pitch found.
     const double lowest = std::max(settings.lowestToneHz, margin);
     const double highest = std::min(settings.highestToneHz, 0.5 * sampleRate - margin);
-    result.toneHz = settings.toneHz > 0.0
-                        ? settings.toneHz
-                        : findTone(blankImpulses(samples, sampleRate, 0.0).samples, sampleRate,
-                                   lowest, highest);
+    // Steady carriers are taken away first: they would lift the noise floor.
+    result.carriers = findSteadyCarriers(samples, sampleRate, CARRIER_LOWEST_HZ, 0.5 * sampleRate);
+    const std::vector<float> quiet = withoutCarriers(samples, sampleRate, result.carriers);
+    // Clicks are blanked before the pitch is looked for, and again at the pitch found.
+    result.toneHz = settings.toneHz > 0.0 ? settings.toneHz
+                                          : findTone(blankImpulses(quiet, sampleRate, 0.0).samples,
+                                                     sampleRate, lowest, highest);
     if (result.toneHz <= 0.0) return result;
-    const BlankedSamples blanked = blankImpulses(samples, sampleRate, result.toneHz);
+    const BlankedSamples blanked = blankImpulses(quiet, sampleRate, result.toneHz);
     const std::span<const float> clean = blanked.samples;
     const DotEnvelope envelope = dotEnvelope(clean, sampleRate, result.toneHz, dot);
     if (envelope.values.empty() || envelope.noisePower <= 0.0) return result;

@@ -74,6 +74,37 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.param.lpm) + "Lpm" + (info.param.clicks ? "WithClicks" : "");
     });
 
+// A steady carrier 150 Hz above the partner and stronger than the pings is found and taken
+// away: the noise floor stays where it is without it, and the pings are found as before.
+TEST(PingFinder, ASteadyCarrierLiftsNeitherTheNoiseNorHidesThePings) {
+    const test::KeyedText keyed = test::keyText(MESSAGE, 2200, 15.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    const std::vector<ModelPing> pings = {
+        {.startSeconds = 2.0, .peakSnrDb = 9.0, .decaySeconds = 0.08, .seed = 1},
+        {.startSeconds = 7.0, .peakSnrDb = 8.0, .overdense = true, .lengthSeconds = 0.6, .seed = 2},
+        {.startSeconds = 11.5, .peakSnrDb = 10.0, .decaySeconds = 0.1, .seed = 3},
+    };
+    const std::vector<float> clean = renderPeriod(period, keyed.key, pings);
+    std::vector<float> samples = clean;
+    addCarrier(samples, period, period.toneHz + 150.0, 13.0);
+    FinderSettings settings;
+    settings.partnerLpm = 2200;
+    const PeriodPings without = findPings(clean, RATE, settings);
+    const PeriodPings with = findPings(samples, RATE, settings);
+    ASSERT_FALSE(with.carriers.empty());
+    EXPECT_NEAR(with.carriers[0].hz, period.toneHz + 150.0, 3.0);
+    EXPECT_NEAR(with.carriers[0].snrDb, 13.0, 2.0);
+    EXPECT_NEAR(with.toneHz, period.toneHz, 15.0);
+    EXPECT_NEAR(with.noiseDbFs, without.noiseDbFs, 1.0);
+    ASSERT_EQ(with.pings.size(), pings.size());
+    for (std::size_t i = 0; i < pings.size(); ++i) {
+        EXPECT_NEAR(with.pings[i].startSeconds, pings[i].startSeconds, 0.05);
+        EXPECT_EQ(with.pings[i].text.empty(), without.pings[i].text.empty());
+    }
+    EXPECT_TRUE(without.carriers.empty());
+}
+
 // A strong keyed ping at the highest speed loses hardly a sample to the blanker (an isolated
 // dot's peaks at most) and reads whole; clicks lose their peaks.
 TEST(ImpulseBlanker, KeepsAStrongToneAndBlanksTheClicks) {

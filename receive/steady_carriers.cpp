@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "receive/steady_carriers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "receive/ping.h"
+#include "receive/power_spectrum.h"
+
+namespace trelvik {
+
+namespace {
+// Frames of about 0.1 s: bins of about 10 Hz, so a carrier 150 Hz from the pitch is well apart.
+constexpr double FRAME_SECONDS = 0.1;
+// A line's steady power: the power that all but this share of the frames reach (a long burst
+// fills half a short period, a carrier all of it).
+constexpr double STEADY_QUANTILE = 0.2;
+// A line is a carrier where its steady power stands this far over the band's median.
+constexpr float CARRIER_RATIO = 10.0f;
+// At most this many carriers are taken away.
+constexpr std::size_t MOST_CARRIERS = 8;
+// The carrier's amplitude and phase are measured over blocks this long: a ping's keying 150 Hz
+// away averages out, a carrier's slow drift does not.
+constexpr double BLOCK_SECONDS = 0.025;
+constexpr std::size_t CARRIER_OSCILLATOR_RESET = 4096;
+// The Hann window's noise bandwidth in bins.
+constexpr double HANN_BINS = 1.5;
+}  // namespace
+
+std::vector<SteadyCarrier> findSteadyCarriers(std::span<const float> samples, int sampleRate,
+                                              double lowestHz, double highestHz) {
+    std::vector<SteadyCarrier> out;
+    if (sampleRate <= 0) return out;
+    const int size = powerOfTwoAtLeast(sampleRate * FRAME_SECONDS);
+    if (samples.size() < static_cast<std::size_t>(4 * size)) return out;
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(size);
+    const double binHz = static_cast<double>(sampleRate) / size;
+    const int low = std::max(2, static_cast<int>(std::ceil(lowestHz / binHz)));
+    const int high = std::min(size / 2 - 2, static_cast<int>(std::floor(highestHz / binHz)));
+    if (high - low < 8) return out;
+    PowerSpectrum spectrum(size);
+    std::vector<float> power;
+    const auto width = static_cast<std::size_t>(high - low + 1);
+    std::vector<float> table(frames * width);
+    for (std::size_t f = 0; f < frames; ++f) {
+        spectrum.compute(samples, f * static_cast<std::size_t>(size), power);
+        std::copy_n(power.begin() + low, width,
+                    table.begin() + static_cast<std::ptrdiff_t>(f * width));
+    }
+    std::vector<float> steady(width), column(frames);
+    for (std::size_t b = 0; b < width; ++b) {
+        for (std::size_t f = 0; f < frames; ++f) column[f] = table[f * width + b];
+        auto low = column.begin() +
+                   static_cast<std::ptrdiff_t>(static_cast<double>(frames) * STEADY_QUANTILE);
+        std::nth_element(column.begin(), low, column.end());
+        steady[b] = *low;
+    }
+    std::vector<float> sorted = steady;
+    auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(width / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    const float floor = std::max(*middle, 1e-30f);
+    for (std::size_t b = 1; b + 1 < width; ++b) {
+        if (steady[b] < CARRIER_RATIO * floor || steady[b] < steady[b - 1] ||
+            steady[b] < steady[b + 1]) {
+            continue;
+        }
+        // Between bins: a parabola through the logarithms.
+        const double l = std::log(steady[b - 1]), c = std::log(steady[b]),
+                     r = std::log(steady[b + 1]);
+        const double denominator = l - 2.0 * c + r;
+        const double offset =
+            denominator < 0.0 ? std::clamp(0.5 * (l - r) / denominator, -0.5, 0.5) : 0.0;
+        // The band's noise in 2500 Hz against the line's power.
+        // (Noise power in a bin is exponential: its quantile q is -ln(1 - q) times its mean.)
+        const double noiseMean = floor / -std::log(1.0 - STEADY_QUANTILE);
+        const double noiseIn2500 = noiseMean / (HANN_BINS * binHz) * SNR_REFERENCE_HZ;
+        out.push_back({(static_cast<double>(low) + static_cast<double>(b) + offset) * binHz,
+                       10.0 * std::log10(steady[b] / noiseIn2500)});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const SteadyCarrier& a, const SteadyCarrier& b) { return a.snrDb > b.snrDb; });
+    if (out.size() > MOST_CARRIERS) out.resize(MOST_CARRIERS);
+    return out;
+}
+
+std::vector<float> withoutCarriers(std::span<const float> samples, int sampleRate,
+                                   const std::vector<SteadyCarrier>& carriers) {
+    std::vector<float> out(samples.begin(), samples.end());
+    const auto block =
+        std::max<std::size_t>(1, static_cast<std::size_t>(BLOCK_SECONDS * sampleRate));
+    const std::size_t blocks = out.size() / block;
+    if (blocks < 2) return out;
+    std::vector<std::complex<double>> down(out.size());
+    for (const SteadyCarrier& carrier : carriers) {
+        // e^{-iwn}, stepped and set exactly again now and then so rounding cannot build up.
+        const double w = 2.0 * std::numbers::pi * carrier.hz / sampleRate;
+        const std::complex<double> step = std::polar(1.0, -w);
+        std::complex<double> phasor;
+        for (std::size_t n = 0; n < out.size(); ++n) {
+            if (n % CARRIER_OSCILLATOR_RESET == 0) {
+                phasor =
+                    std::polar(1.0, -std::fmod(w * static_cast<double>(n), 2.0 * std::numbers::pi));
+            }
+            down[n] = phasor;
+            phasor *= step;
+        }
+        // The carrier's complex amplitude in each block, measured on what is left so far.
+        std::vector<std::complex<double>> amplitude(blocks);
+        for (std::size_t b = 0; b < blocks; ++b) {
+            std::complex<double> sum;
+            for (std::size_t i = b * block; i < (b + 1) * block; ++i) {
+                sum += static_cast<double>(out[i]) * down[i];
+            }
+            amplitude[b] = 2.0 * sum / static_cast<double>(block);
+        }
+        // Taken away with the amplitude drawn straight between the blocks' middles.
+        for (std::size_t n = 0; n < out.size(); ++n) {
+            const double at = (static_cast<double>(n) + 0.5) / static_cast<double>(block) - 0.5;
+            const double clamped = std::clamp(at, 0.0, static_cast<double>(blocks - 1));
+            const auto b = std::min(blocks - 2, static_cast<std::size_t>(clamped));
+            const double part = clamped - static_cast<double>(b);
+            const std::complex<double> a = (1.0 - part) * amplitude[b] + part * amplitude[b + 1];
+            out[n] -= static_cast<float>(std::real(a * std::conj(down[n])));
+        }
+    }
+    return out;
+}
+
+}  // namespace trelvik

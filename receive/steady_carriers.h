@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// Steady carriers in the receiver's audio (a beacon, a birdie, mains hum, a station that never
+// fades) lift the noise floor the pings are measured against and hide the pings near them. Each
+// is found as a line that stands over the band in most frames of the period, and subtracted:
+// its slowly changing amplitude and phase are measured and the carrier is taken away, while a
+// ping near it, which changes far faster, stays.
+
+#include <span>
+#include <vector>
+
+namespace trelvik {
+
+struct SteadyCarrier {
+    double hz = 0.0;
+    double snrDb = 0.0;  // its power over the noise in 2500 Hz
+};
+
+// The steady carriers between lowestHz and highestHz, strongest first.
+std::vector<SteadyCarrier> findSteadyCarriers(std::span<const float> samples, int sampleRate,
+                                              double lowestHz, double highestHz);
+
+// samples with the carriers subtracted.
+std::vector<float> withoutCarriers(std::span<const float> samples, int sampleRate,
+                                   const std::vector<SteadyCarrier>& carriers);
+
+}  // namespace trelvik
