@@ -2,12 +2,12 @@
 
 #include "logbook/adif_log.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "platform/files/files.h"
 #include "platform/pc/run_time_error.h"
 #include "platform/rig/rig.h"
+#include "platform/text/ascii.h"
 #include "propagation/propagation_state.h"
 #include "records/terminal_records.h"
 #include "station/station_parameters.h"
@@ -19,8 +19,7 @@ namespace {
 
 // NOCALL (no call typed) and "nobody" (a CQ) stand where no partner was worked.
 bool workedCall(const std::string& call) {
-    std::string upper = call;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = asciiUpperCase(call);
     return !call.empty() && upper != "NOCALL" && upper != "NOBODY" && isAdifString(call);
 }
 

@@ -17,8 +17,6 @@ namespace trelvik {
 std::optional<double> numericValue(std::string_view text);
 // To the nearest whole number, halves to the even one.
 double roundHalfEven(double value);
-// Letters a to z to upper case; every other character as it is.
-std::string upperCase(std::string_view text);
 
 // The locator rule: six characters are taken in upper case with their coordinates; any other
 // length beeps and gives "JO12AB".

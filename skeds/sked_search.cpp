@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include <cctype>
 #include <cmath>
 #include <string>
 
+#include "platform/text/ascii.h"
 #include "skeds/sked_fields.h"
 #include "station/item_reader.h"
 
@@ -50,8 +50,7 @@ bool findMatches(const SkedRecord& sked, SkedField field, const std::string& tex
 
 // The month 1 to 12 of a MMDD.HHMM key, 0 when it has none.
 int monthOfKey(const std::string& key) {
-    if (key.size() < 2 || !std::isdigit(static_cast<unsigned char>(key[0])) ||
-        !std::isdigit(static_cast<unsigned char>(key[1]))) {
+    if (key.size() < 2 || !isAsciiDigit(key[0]) || !isAsciiDigit(key[1])) {
         return 0;
     }
     const int month = (key[0] - '0') * 10 + (key[1] - '0');

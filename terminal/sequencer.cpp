@@ -11,6 +11,7 @@
 #include "logbook/qso_log.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/program_exit.h"
+#include "platform/text/ascii.h"
 #include "terminal/contact_notes.h"
 #include "terminal/messages.h"
 #include "terminal/operating_terminal.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr float START_QUESTION_BEEP_COUNT = 50000000.0f;
 constexpr float LATE_TIMER = 86390.0f;
 constexpr std::int16_t PERIOD_NUMBER_WRAP = 30000;
-
-std::string upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
 
 void countPeriod(std::int16_t& periodNumber) {
     periodNumber =
@@ -202,7 +196,7 @@ void OperatingTerminal::askStartQuestion() {
                     answer = "S";
                 }
             }
-            if (answer.empty()) answer = upper(console_.readKey());
+            if (answer.empty()) answer = asciiUpperCase(console_.readKey());
         }
         if (answer == "S") {
             openSkedEditor();
@@ -228,7 +222,7 @@ void OperatingTerminal::selectFirstMessage() {
         serviceEntries();
         if (!state_.messageText.empty()) break;
         std::string key;
-        if (!entryActive(true)) key = upper(console_.readKey());
+        if (!entryActive(true)) key = asciiUpperCase(console_.readKey());
         if (key == KEY_UP) changeBackground(1);
         if (key == KEY_DOWN) changeBackground(-1);
         actOnEntryKeys(key);
@@ -264,7 +258,7 @@ SequencerEvent OperatingTerminal::waitingLoop() {
         }
         refreshOnSecond(time, false);
         std::string key;
-        if (!entryActive(true)) key = upper(console_.readKey());
+        if (!entryActive(true)) key = asciiUpperCase(console_.readKey());
         if (state_.alarmOn) {
             soundAlarm();
             if (key == KEY_SPACE) {
@@ -370,7 +364,7 @@ SequencerEvent OperatingTerminal::receivePeriod() {
             return SequencerEvent::F8;
         }
         std::string key;
-        if (!entryActive(true)) key = pingWindowKey(upper(console_.readKey()));
+        if (!entryActive(true)) key = pingWindowKey(asciiUpperCase(console_.readKey()));
         assistantKey(key);
         // Kept for the next own period.
         if (key == "E") endSignRequested_ = true;
@@ -527,7 +521,7 @@ SequencerEvent OperatingTerminal::keyMessages() {
         }
         drawProgressBar();
         if (!entryActive(true)) {
-            const std::string key = keyWhileTransmitting(upper(readKeyInGap()));
+            const std::string key = keyWhileTransmitting(asciiUpperCase(readKeyInGap()));
             actOnEntryKeys(key);
             if (key == "P") return SequencerEvent::PAUSE;
             if (key == "E") endSignRequested_ = true;
@@ -595,7 +589,7 @@ SequencerEvent OperatingTerminal::waitForPeriodEnd() {
             return SequencerEvent::F8;
         }
         if (!entryActive(true)) {
-            const std::string key = keyWhileTransmitting(upper(pc_.keyboard.readKey()));
+            const std::string key = keyWhileTransmitting(asciiUpperCase(pc_.keyboard.readKey()));
             actOnEntryKeys(key);
             if (key == "P") return SequencerEvent::PAUSE;
         }
@@ -635,7 +629,7 @@ std::string OperatingTerminal::readKeyInGap() {
 
 bool OperatingTerminal::endKeyWaiting() {
     if (keyer_.gapHasRoom()) pc_.service();
-    return upper(pc_.keyboard.peekKey()) == "E";
+    return asciiUpperCase(pc_.keyboard.peekKey()) == "E";
 }
 
 void OperatingTerminal::updateClockCode() {
