@@ -4,10 +4,11 @@
 
 namespace trelvik {
 
-std::int16_t periodCodeFor(float runPeriodMinutes) {
-    if (runPeriodMinutes == 2.5f) return 3;
-    if (!(runPeriodMinutes >= 0.0f) || runPeriodMinutes > 30000.0f) return 0;
-    return static_cast<std::int16_t>(runPeriodMinutes);  // 0.25 gives 0
+int periodSecondsFor(float runPeriodMinutes) {
+    if (runPeriodMinutes == 2.5f) return 150;
+    if (!(runPeriodMinutes >= 1.0f)) return 15;
+    if (runPeriodMinutes > 1440.0f) return 86400;
+    return static_cast<int>(runPeriodMinutes) * 60;  // whole minutes
 }
 
 }  // namespace trelvik

@@ -43,10 +43,10 @@ struct TerminalRunValues {
 
 struct TerminalState {
     TerminalPhase phase = PHASE_OUTSIDE;
-    std::int16_t periodCode = 3;  // 0 (15 s), 1, 2, 3 (2.5 min), 5
-    bool manualMode = false;      // the automatic sequencer is "OFF"
-    bool iStart = false;          // "Y" to "DO I START? (Y/*)": this station transmits first
-    bool startAnswered = false;   // the question has been answered
+    int periodSeconds = 150;     // the period's length: 15, 60, 120, 150 or 300
+    bool manualMode = false;     // the automatic sequencer is "OFF"
+    bool iStart = false;         // "Y" to "DO I START? (Y/*)": this station transmits first
+    bool startAnswered = false;  // the question has been answered
     std::int16_t periodNumber = 0;
     float txStartTimer = 0.0f;
     float periodStartTimer = 0.0f;
@@ -85,7 +85,8 @@ struct TerminalState {
     long keyingStalls = 0;
 };
 
-// periodCode for a period length: 1, 2, 5 for whole minutes, 3 for 2.5, 0 for 0.25.
-std::int16_t periodCodeFor(float runPeriodMinutes);
+// The period's length in seconds: 150 for 2.5 minutes, whole minutes as they are, 15 for a
+// quarter minute (and anything else below one minute).
+int periodSecondsFor(float runPeriodMinutes);
 
 }  // namespace trelvik

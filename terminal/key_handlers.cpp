@@ -234,7 +234,7 @@ void OperatingTerminal::openSkedEditor() {
     // An SSB sked runs one-minute periods; set before the values are drawn so they show it.
     if (state_.skedIsSsb != 0) {
         run_.runPeriodMinutes = 1.0f;
-        state_.periodCode = 1;
+        state_.periodSeconds = 60;
     }
     if (!state_.partnerCall.empty()) {
         // A CQ to nobody stays one: "nobody" is no call to write in capitals.

@@ -2,6 +2,7 @@
 
 #include "terminal/period_clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,38 +24,26 @@ std::string twoDigitText(int value) {
 
 }  // namespace
 
-std::int16_t clockCodeOf(const std::string& timeString, std::int16_t periodCode) {
+std::int16_t clockCodeOf(const std::string& timeString, int periodSeconds) {
     if (timeString.size() < 8) return 0;
     const int seconds = twoDigits(timeString, 6);
-    if (periodCode == 0) return static_cast<std::int16_t>(seconds);
+    if (periodSeconds < 60) return static_cast<std::int16_t>(seconds);
     return static_cast<std::int16_t>((timeString[4] - '0') * 100 + seconds);
 }
 
-bool isPeriodBoundary(std::int16_t clockCode, std::int16_t periodCode) {
-    switch (periodCode) {
-        case 0:
-            return clockCode % 15 == 0;
-        case 3:
-            return clockCode == 0 || clockCode == 230 || clockCode == 500 || clockCode == 730;
-        default:
-            if (periodCode < 1) return false;
-            return clockCode % 100 == 0 && (clockCode / 100) % periodCode == 0;
-    }
+bool isPeriodBoundary(int secondOfDay, int periodSeconds) {
+    return periodSeconds > 0 && secondOfDay >= 0 && secondOfDay % periodSeconds == 0;
 }
 
-std::int64_t nextBoundaryAfter(std::int64_t utcMicros, std::int16_t periodCode) {
+std::int64_t nextBoundaryAfter(std::int64_t utcMicros, int periodSeconds) {
     constexpr std::int64_t SECOND = 1000000;
-    // Every code repeats within ten minutes of the clock.
-    constexpr int TEN_MINUTES = 600;
-    std::int64_t second = utcMicros / SECOND;
-    for (int step = 0; step < TEN_MINUTES; ++step) {
-        ++second;
-        const int inTenMinutes = static_cast<int>(second % TEN_MINUTES);
-        const int code =
-            periodCode == 0 ? inTenMinutes % 60 : inTenMinutes / 60 * 100 + inTenMinutes % 60;
-        if (isPeriodBoundary(static_cast<std::int16_t>(code), periodCode)) return second * SECOND;
-    }
-    return -1;
+    constexpr std::int64_t DAY = 86400;
+    if (periodSeconds <= 0) return -1;
+    const std::int64_t seconds = utcMicros / SECOND;
+    const std::int64_t midnight = seconds - seconds % DAY;
+    const std::int64_t next = (seconds % DAY / periodSeconds + 1) * periodSeconds;
+    // Midnight is a boundary of every length.
+    return (midnight + std::min(next, DAY)) * SECOND;
 }
 
 std::string tomorrowOf(const std::string& dateString) {

@@ -9,12 +9,13 @@
 
 namespace trelvik {
 
-// The seconds SS for 15-second periods (code 0), else the last minute digit * 100 + SS.
-std::int16_t clockCodeOf(const std::string& timeString, std::int16_t periodCode);
-bool isPeriodBoundary(std::int16_t clockCode, std::int16_t periodCode);
+// The seconds SS for 15-second periods, else the last minute digit * 100 + SS.
+std::int16_t clockCodeOf(const std::string& timeString, int periodSeconds);
+// Boundaries are the whole multiples of the period from midnight UT on.
+bool isPeriodBoundary(int secondOfDay, int periodSeconds);
 // The first period boundary later than utcMicros (microseconds since the epoch, UT); -1 when
 // the code has none.
-std::int64_t nextBoundaryAfter(std::int64_t utcMicros, std::int16_t periodCode);
+std::int64_t nextBoundaryAfter(std::int64_t utcMicros, int periodSeconds);
 
 // "MM-DD-YYYY" of the day after; months with their real lengths.
 std::string tomorrowOf(const std::string& dateString);

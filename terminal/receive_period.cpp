@@ -10,6 +10,7 @@
 #include "platform/pc/pc.h"
 #include "receive/slowed_playback.h"
 #include "terminal/operating_terminal.h"
+#include "terminal/period_clock.h"
 #include "terminal/terminal_keys.h"
 #include "ui/console.h"
 
@@ -98,12 +99,10 @@ int OperatingTerminal::partnerLpm() const {
 
 double OperatingTerminal::secondsToPeriodEnd() {
     if (state_.manualMode) return -1.0;
-    const double period = run_.runPeriodMinutes * 60.0;
-    if (period <= 0.0) return -1.0;
-    // Boundaries fall on whole multiples of the period within each ten minutes of the clock.
-    const std::int64_t micros = pc_.clock.utcMicros() % 600000000;
-    const double seconds = static_cast<double>(micros) / 1e6;
-    return period - std::fmod(seconds, period);
+    const std::int64_t now = pc_.clock.utcMicros();
+    const std::int64_t end = nextBoundaryAfter(now, state_.periodSeconds);
+    if (end < 0) return -1.0;
+    return static_cast<double>(end - now) / 1e6;
 }
 
 void OperatingTerminal::showPingSummary() {

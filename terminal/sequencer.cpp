@@ -80,7 +80,7 @@ void OperatingTerminal::carryOut(std::uint32_t actions) {
     if ((actions & RECEIVE_FROM_BOUNDARY) != 0) {
         receiveStartUtc_ = periodEndUtc_;
         state_.periodStartTimer = console_.timer();
-        endTonesDue_ = state_.periodCode == 1;
+        endTonesDue_ = state_.periodSeconds == 60;
     }
     if ((actions & SKED_START_WAIT) != 0) skedStartWait();
     if ((actions & RECEIVE_FROM_NOW) != 0) receiveStartUtc_ = pc_.clock.utcMicros();
@@ -241,7 +241,7 @@ SequencerEvent OperatingTerminal::waitingLoop() {
         pollOperatorInput();
         serviceEntries();
         if (firstStart && run_.skedStartTime.empty() && !state_.manualMode &&
-            isPeriodBoundary(clockCodeOf(time, state_.periodCode), state_.periodCode)) {
+            isPeriodBoundary(secondsOfTime(time), state_.periodSeconds)) {
             return SequencerEvent::BOUNDARY;
         }
         if (f8Request_) {
@@ -378,12 +378,14 @@ SequencerEvent OperatingTerminal::receivePeriod() {
 
 bool OperatingTerminal::ownPeriodBegins() {
     updateClockCode();
-    if (state_.manualMode || !isPeriodBoundary(state_.clockCode, state_.periodCode)) {
+    constexpr std::int64_t SECOND = 1000000;
+    const std::int64_t second = pc_.clock.utcMicros() / SECOND;
+    if (state_.manualMode ||
+        !isPeriodBoundary(static_cast<int>(second % 86400), state_.periodSeconds)) {
         return false;
     }
     // Only a boundary that came after the receive period began: not the one it began at.
-    constexpr std::int64_t SECOND = 1000000;
-    return pc_.clock.utcMicros() / SECOND * SECOND > receiveStartUtc_;
+    return second * SECOND > receiveStartUtc_;
 }
 
 SequencerEvent OperatingTerminal::transmitPeriod(std::uint32_t actions) {
@@ -392,7 +394,7 @@ SequencerEvent OperatingTerminal::transmitPeriod(std::uint32_t actions) {
     state_.alarmOn = false;
     if (state_.iStart) countPeriod(state_.periodNumber);
     showOperatingValues();
-    if (state_.periodCode == 1) console_.tone(600.0, 3.0);
+    if (state_.periodSeconds == 60) console_.tone(600.0, 3.0);
     showPhaseLabel();
     showStandingProblems(true);
     showMessageLine();
@@ -417,10 +419,10 @@ std::int64_t OperatingTerminal::transmitPeriodEnd() {
     // end comes only at a boundary whose end window reaches past the guard after the start.
     constexpr std::int64_t SECOND = 1000000;
     constexpr std::int64_t END_WINDOW_END = 5 * SECOND;
-    const std::int64_t guard = (state_.periodCode == 0 ? 8 : 32) * SECOND;
-    std::int64_t end = nextBoundaryAfter(pc_.clock.utcMicros(), state_.periodCode);
+    const std::int64_t guard = (state_.periodSeconds < 60 ? 8 : 32) * SECOND;
+    std::int64_t end = nextBoundaryAfter(pc_.clock.utcMicros(), state_.periodSeconds);
     while (end >= 0 && end + END_WINDOW_END - txStartUtc_ <= guard) {
-        end = nextBoundaryAfter(end, state_.periodCode);
+        end = nextBoundaryAfter(end, state_.periodSeconds);
     }
     return end;
 }
@@ -633,7 +635,7 @@ bool OperatingTerminal::endKeyWaiting() {
 }
 
 void OperatingTerminal::updateClockCode() {
-    state_.clockCode = clockCodeOf(console_.timeString(), state_.periodCode);
+    state_.clockCode = clockCodeOf(console_.timeString(), state_.periodSeconds);
     drawProgressBar();
 }
 

@@ -259,7 +259,7 @@ class StartingParameterScreen {
         }
         TerminalState& state = context_.terminal.state;
         state.manualMode = !run_.autoSequencer;
-        state.periodCode = periodCodeFor(run_.runPeriodMinutes);
+        state.periodSeconds = periodSecondsFor(run_.runPeriodMinutes);
     }
 
     TerminalContext& context_;

@@ -9,7 +9,7 @@ namespace trelvik {
 struct TerminalContext;
 
 // Returns when "Accept parameters" is chosen; the run values, msLogOn, manualMode and
-// periodCode are then set, and the screen is ready for the operating screen.
+// periodSeconds are then set, and the screen is ready for the operating screen.
 void runStartingParameters(TerminalContext& context);
 
 // The next period length of the cycle 2.5, 5, 0.25, 1, 2; a length outside the cycle stays.

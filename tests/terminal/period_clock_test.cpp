@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -26,35 +27,38 @@ std::int64_t utcOfNoon() {
 }
 
 TEST(PeriodClock, ClockCode) {
-    EXPECT_EQ(clockCodeOf("12:37:30", 3), 730);
-    EXPECT_EQ(clockCodeOf("12:37:30", 0), 30);
-    EXPECT_EQ(clockCodeOf("23:59:59", 1), 959);
+    EXPECT_EQ(clockCodeOf("12:37:30", 150), 730);
+    EXPECT_EQ(clockCodeOf("12:37:30", 15), 30);
+    EXPECT_EQ(clockCodeOf("23:59:59", 60), 959);
 }
 
-// Every second of an hour: the boundaries of each period length, and the next boundary after
+// Every second of a day: the boundaries of each period length, and the next boundary after
 // each moment of it.
 TEST(PeriodClock, BoundariesOfEveryPeriod) {
-    struct Case {
-        float minutes;
-        std::int16_t code;
-        int periodSeconds;
-    };
-    const std::int64_t noon = utcOfNoon();
-    for (Case c : {Case{0.25f, 0, 15}, Case{1, 1, 60}, Case{2, 2, 120}, Case{2.5f, 3, 150},
-                   Case{5, 5, 300}}) {
-        EXPECT_EQ(periodCodeFor(c.minutes), c.code);
-        for (int s = 0; s < 3600; ++s) {
-            const std::int16_t clockCode = clockCodeOf(timeOf(12 * 3600 + s), c.code);
-            const int intoPeriod = s % c.periodSeconds;
-            EXPECT_EQ(isPeriodBoundary(clockCode, c.code), intoPeriod == 0)
-                << c.minutes << " " << s;
-            // From the boundary itself and from just before the next one: always the next.
-            const std::int64_t next = noon + (s - intoPeriod + c.periodSeconds) * SECOND;
-            EXPECT_EQ(nextBoundaryAfter(noon + s * SECOND, c.code), next) << c.minutes << " " << s;
-            EXPECT_EQ(nextBoundaryAfter(noon + s * SECOND + SECOND - 1, c.code), next)
-                << c.minutes << " " << s;
+    const std::int64_t midnight = utcOfNoon() - 12 * 3600 * SECOND;
+    for (const auto& [minutes, period] :
+         {std::pair{0.25f, 15}, std::pair{1.0f, 60}, std::pair{2.0f, 120}, std::pair{2.5f, 150},
+          std::pair{5.0f, 300}, std::pair{7.0f, 420}}) {
+        EXPECT_EQ(periodSecondsFor(minutes), period);
+        for (int s = 0; s < 86400; ++s) {
+            const int intoPeriod = s % period;
+            EXPECT_EQ(isPeriodBoundary(s, period), intoPeriod == 0) << minutes << " " << s;
+            // From the boundary itself and from just before the next one: always the next, and
+            // midnight ends the day's last period however long it is.
+            const std::int64_t next = midnight + std::min(s - intoPeriod + period, 86400) * SECOND;
+            EXPECT_EQ(nextBoundaryAfter(midnight + s * SECOND, period), next)
+                << minutes << " " << s;
+            ASSERT_EQ(nextBoundaryAfter(midnight + s * SECOND + SECOND - 1, period), next)
+                << minutes << " " << s;
         }
     }
+    // The ten-minute codes of the clock: 12:37:30 begins a period of 2.5 minutes.
+    EXPECT_TRUE(isPeriodBoundary(secondsOfTime("12:37:30"), 150));
+    EXPECT_FALSE(isPeriodBoundary(secondsOfTime("12:37:30"), 60));
+    // Lengths outside the cycle, from an edited station file.
+    EXPECT_EQ(periodSecondsFor(0.0f), 15);
+    EXPECT_EQ(periodSecondsFor(-3.0f), 15);
+    EXPECT_EQ(periodSecondsFor(3.0f), 180);
 }
 
 TEST(PeriodClock, Tomorrow) {

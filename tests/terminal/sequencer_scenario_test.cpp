@@ -355,7 +355,7 @@ TEST(SequencerScenario, SsbSkedShowsItsOneMinutePeriods) {
     };
     scenario.run();
     EXPECT_EQ(scenario.records.run.runPeriodMinutes, 1.0f);
-    EXPECT_EQ(scenario.records.state.periodCode, 1);
+    EXPECT_EQ(scenario.records.state.periodSeconds, 60);
     EXPECT_EQ(scenario.snapText("back", 7, 2, 19), "Running @ 1   min.");
     EXPECT_EQ(scenario.snapText("back", 8, 11, 19), " SSB     ");
 }
