@@ -231,7 +231,8 @@ TEST_F(TrelvikRun, TheStartRemovesOurLeftoverTemporaryFilesOnly) {
     RunResult r = run("key Alt+X\n");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     for (const char* name : ours) EXPECT_FALSE(fs::exists(station / name)) << name;
-    for (const char* name : others) EXPECT_EQ(readText(station / name), "the operator's") << name;
+    for (const char* name : others)
+        EXPECT_EQ(trelvik::test::fileBytes(station / name), "the operator's") << name;
 }
 
 TEST_F(TrelvikRun, EditLogStartsAgainAtTheMenu) {
