@@ -62,7 +62,7 @@ inline std::string portTakenElsewhere(const std::string& device) {
     try {
         ::close(openPortExclusively(device));
     } catch (const std::runtime_error& error) {
-        const std::string why = error.what();
+        std::string why = error.what();
         if (why.find(" is in use by ") != std::string::npos) return why;
     }
     return {};

@@ -55,7 +55,7 @@ inline char letterFor(const std::string& code) {
 // dotMicros: the dot lengths in use (MS and identification); each mark is read against the one
 // it fits.
 inline std::vector<std::string> decodeMorse(const std::vector<KeyingEdge>& edges,
-                                            std::vector<std::int64_t> dotMicros,
+                                            const std::vector<std::int64_t>& dotMicros,
                                             std::int64_t splitMicros = 1000000) {
     std::vector<std::string> texts;
     const std::vector<Mark> marks = marksOf(edges);

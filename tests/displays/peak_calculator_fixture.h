@@ -61,7 +61,7 @@ inline std::filesystem::path freshFolder() {
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "msdata");
     return dir;
