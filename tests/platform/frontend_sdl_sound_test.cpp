@@ -100,12 +100,13 @@ TEST(SdlSound, ATuneThroughTheDiskDriverHasItsNotesFrequenciesAndPauses) {
         ASSERT_NE(frontEnd.audio(), nullptr);
         Speaker speaker(clock, frontEnd);
         // The whole tune is stamped before the device makes a sample of it, so the result
-        // does not depend on how fast this machine runs the test.
-        SDL_LockAudioDevice(frontEnd.audio()->device());
+        // does not depend on how fast this machine runs the test. The device is paused, not
+        // locked: scheduling takes the audio's own lock, which is always taken before SDL's.
+        SDL_PauseAudioDevice(frontEnd.audio()->device(), 1);
         speaker.play(notes);
         speaker.tone(SILENT_TONE_HZ, 4.0);
         speaker.tone(880.0, 1.82);
-        SDL_UnlockAudioDevice(frontEnd.audio()->device());
+        SDL_PauseAudioDevice(frontEnd.audio()->device(), 0);
         // The disk driver writes at the real rate: wait for the 1.1 s of the tune and a margin.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline &&

@@ -191,18 +191,22 @@ TEST(SdlWindowEnd, AnEndingSignalEndsTheWaitForInputAtOnce) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         endRunsInOrderOnSignals();
-        SimulatedClock clock(0);
-        SdlWindowFrontEnd frontEnd(clock);
-        if (!frontEnd.error().empty()) ::_exit(3);
-        frontEnd.waitForInput(1000);  // the wake-up is watched from the first wait on
-        std::thread signaller([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ::kill(::getpid(), SIGTERM);
-        });
-        frontEnd.waitForInput(60'000'000);
-        const char said = endSignal() == SIGTERM ? 'y' : 'n';
+        char said = 'n';
+        {
+            // The front end is closed before the child ends, its threads joined.
+            SimulatedClock clock(0);
+            SdlWindowFrontEnd frontEnd(clock);
+            if (!frontEnd.error().empty()) ::_exit(3);
+            frontEnd.waitForInput(1000);  // the wake-up is watched from the first wait on
+            std::thread signaller([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ::kill(::getpid(), SIGTERM);
+            });
+            frontEnd.waitForInput(60'000'000);
+            said = endSignal() == SIGTERM ? 'y' : 'n';
+            signaller.join();
+        }
         if (::write(report[1], &said, 1) != 1) ::_exit(2);
-        signaller.join();
         ::_exit(0);
     }
     ::close(report[1]);
