@@ -241,6 +241,8 @@ void OperatingTerminal::showOperatingValues() {
     showPathValues();
     highlightKeyLabel();
     showAssistant();
+    // The ping window stays open across the periods: it is drawn again over the values.
+    if (pingWindow_.open) drawPingWindow();
     console_.setColour(7, textBackground());
 }
 

@@ -62,8 +62,8 @@ TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTransmittingStopsItOnTheKeyingT
             "2026-12-24T12:03:50",
             "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
             "until 12:09:30\nkey R\nkey Up\nkey -\nkey -\nkey T\nwait 1\n"
-            "snap tape\nkey W\nkey K\nwait 1\nsnap period\nkey Esc\nuntil 12:10:02\n"
-            "key R\nwait 2\nkey W\nwait 2\nkey T\nwait 2\nsnap transmitting\n");
+            "snap tape\nkey W\nkey K\nwait 1\nsnap period\nuntil 12:10:02\nsnap across\n"
+            "key Esc\nwait 2\nkey R\nwait 2\nkey W\nwait 2\nkey T\nwait 2\nsnap transmitting\n");
         if (toneKeying) scenario.pc().options.keying = {"serial", "audio"};
         hearTheReceiver(scenario);
         EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
@@ -74,7 +74,11 @@ TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTransmittingStopsItOnTheKeyingT
 
         RecordingPlayback& playback = playbackOf(scenario);
         EXPECT_EQ(playback.lastSampleRate(), RATE);
-        // The window opens in the transmit period with the last receive period's pings.
+        // The window stays open into the transmit period, drawn whole over the values shown
+        // there, and opens there again with the last receive period's pings.
+        EXPECT_EQ(scenario.snapText("across", 11, 2, 12), "PINGS from ");
+        EXPECT_EQ(scenario.snapText("across", 14, 2, 6), "Copy:");
+        EXPECT_EQ(scenario.snapText("across", 12, 1, 80), std::string(80, ' '));
         EXPECT_EQ(scenario.snapText("transmitting", 1, 2, 12), "XMIT PERIOD");
         EXPECT_EQ(scenario.snapText("transmitting", 11, 2, 12), "PINGS from ");
         EXPECT_EQ(scenario.snapText("transmitting", 15, 1, 3), "> 1");
