@@ -659,7 +659,11 @@ void OperatingTerminal::drawProgressBar() {
 
 void OperatingTerminal::clearProgressBar() {
     lastBarFraction_ = -1.0f;
-    if (vga_) console_.screen().filledBox(310, 137, 318, 249, console_.backgroundColour);
+    // The ping window covers the bar (it may stay open into the next period); closing it
+    // clears the bar.
+    if (vga_ && !pingWindow_.open) {
+        console_.screen().filledBox(310, 137, 318, 249, console_.backgroundColour);
+    }
 }
 
 }  // namespace trelvik
