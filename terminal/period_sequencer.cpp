@@ -57,9 +57,7 @@ SequencerStep fromTransmit(SequencerEvent event, bool transmitsFirst) {
     }
 }
 
-}  // namespace
-
-SequencerStep sequencerStep(SequencerState state, SequencerEvent event, bool transmitsFirst) {
+SequencerStep stepOf(SequencerState state, SequencerEvent event, bool transmitsFirst) {
     switch (state) {
         case SequencerState::WAITING:
             return fromWaiting(event, transmitsFirst);
@@ -69,6 +67,17 @@ SequencerStep sequencerStep(SequencerState state, SequencerEvent event, bool tra
             return fromTransmit(event, transmitsFirst);
     }
     return {state, NO_ACTION};
+}
+
+}  // namespace
+
+SequencerStep sequencerStep(SequencerState state, SequencerEvent event, bool transmitsFirst) {
+    SequencerStep step = stepOf(state, event, transmitsFirst);
+    // A station that transmits first counts its periods as each own one begins.
+    if (transmitsFirst && step.next == SequencerState::TRANSMIT && state != step.next) {
+        step.actions |= COUNT_BEFORE_PERIOD;
+    }
+    return step;
 }
 
 }  // namespace trelvik

@@ -34,6 +34,7 @@ enum SequencerAction : std::uint32_t {
     FIRST_PERIOD = 1u << 6,           // periodNumber 1, the progress bar from now
     START_TRANSMIT_CLOCK = 1u << 7,   // txStartTimer and periodStartTimer from now
     WITHOUT_IDENTIFICATION = 1u << 8,
+    COUNT_BEFORE_PERIOD = 1u << 9,  // periodNumber + 1 (a station that transmitted first)
 };
 
 struct SequencerStep {

@@ -13,6 +13,7 @@ using S = SequencerState;
 using E = SequencerEvent;
 
 constexpr std::uint32_t NEW_TX = START_TRANSMIT_CLOCK;
+constexpr std::uint32_t COUNT = COUNT_BEFORE_PERIOD;  // a station that transmitted first
 constexpr std::uint32_t FIRST_RX = FIRST_PERIOD | RECEIVE_FROM_NOW;
 constexpr std::uint32_t PERIOD_DONE = WRITE_PERIOD_LOG | CLEAR_PERIOD_TEXTS | RECEIVE_FROM_BOUNDARY;
 
@@ -25,17 +26,19 @@ TEST(PeriodSequencer, EveryRule) {
         std::uint32_t actions;
     } rules[] = {
         // The first start: the first boundary, F8 or the sked start; "N" receives first.
-        {S::WAITING, E::BOUNDARY, true, S::TRANSMIT, NEW_TX},
+        {S::WAITING, E::BOUNDARY, true, S::TRANSMIT, NEW_TX | COUNT},
         {S::WAITING, E::BOUNDARY, false, S::RECEIVE, FIRST_RX},
-        {S::WAITING, E::F8, true, S::TRANSMIT, NEW_TX},
+        {S::WAITING, E::F8, true, S::TRANSMIT, NEW_TX | COUNT},
         {S::WAITING, E::F8, false, S::RECEIVE, FIRST_RX},
-        {S::WAITING, E::SKED_START, true, S::TRANSMIT, NEW_TX},
+        {S::WAITING, E::SKED_START, true, S::TRANSMIT, NEW_TX | COUNT},
         {S::WAITING, E::SKED_START, false, S::RECEIVE, SKED_START_WAIT | FIRST_RX},
         // A boundary after the receive period's start; F8 keeps the period's clock; "B".
-        {S::RECEIVE, E::BOUNDARY, true, S::TRANSMIT, NEW_TX},
+        {S::RECEIVE, E::BOUNDARY, true, S::TRANSMIT, NEW_TX | COUNT},
         {S::RECEIVE, E::BOUNDARY, false, S::TRANSMIT, NEW_TX},
-        {S::RECEIVE, E::F8, true, S::TRANSMIT, NO_ACTION},
+        {S::RECEIVE, E::F8, true, S::TRANSMIT, COUNT},
+        {S::RECEIVE, E::F8, false, S::TRANSMIT, NO_ACTION},
         {S::RECEIVE, E::B_KEY, false, S::TRANSMIT, NEW_TX | WITHOUT_IDENTIFICATION},
+        {S::RECEIVE, E::B_KEY, true, S::TRANSMIT, NEW_TX | WITHOUT_IDENTIFICATION | COUNT},
         {S::RECEIVE, E::PAUSE, true, S::WAITING, NO_ACTION},
         // The end boundary: logged, counted after the period by a station that received first.
         {S::TRANSMIT, E::PERIOD_END, true, S::RECEIVE, PERIOD_DONE},
