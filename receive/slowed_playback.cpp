@@ -9,9 +9,6 @@
 #include <mutex>
 #include <numbers>
 
-#include "receive/dot_envelope.h"
-#include "receive/ping.h"
-#include "receive/ping_decoder.h"
 #include "receive/power_spectrum.h"
 
 namespace trelvik {
@@ -26,7 +23,6 @@ constexpr double BAND_TAPER_SHARE = 0.1;
 // Zeros after the stretch: the spectrum treats the stretch as repeating, and the taper's
 // short ringing must not reach round from the end to the start.
 constexpr double PAD_SECONDS = 0.01;
-constexpr double EDGE_RAMP_SECONDS = 0.004;
 
 int heldSlowdown(int slowdown) {
     return std::clamp(slowdown, LEAST_SLOWDOWN, SLOWEST_SLOWDOWN);
@@ -144,55 +140,6 @@ std::vector<float> pitchKeptSlowed(std::span<const float> samples, int sampleRat
     if (half <= 0.0 || pitchHz <= 0.0 || pitchHz >= nyquist) return {};
     return spectralSlowed(samples, sampleRate, startSeconds, lengthSeconds, n, toneHz - half,
                           toneHz + half, toneHz, pitchHz);
-}
-
-std::vector<float> rekeyedSlowed(std::span<const float> samples, int sampleRate,
-                                 double startSeconds, double lengthSeconds,
-                                 const RekeyedSettings& settings) {
-    const int n = settings.slowdown > 0 ? heldSlowdown(settings.slowdown)
-                                        : defaultSlowdown(settings.partnerLpm);
-    std::size_t first = 0, count = 0;
-    sampleRange(samples.size(), sampleRate, startSeconds, lengthSeconds, first, count);
-    std::vector<float> out(count * static_cast<std::size_t>(n), 0.0f);
-    if (count == 0 || settings.partnerLpm <= 0 || settings.toneHz <= 0.0) return out;
-    const DotEnvelope envelope =
-        dotEnvelope(samples, sampleRate, settings.toneHz, dotSeconds(settings.partnerLpm));
-    if (envelope.values.empty()) return out;
-    const std::vector<float> relative = relativePowers(envelope);
-    // Values whose window middle falls in the stretch.
-    const double offset = envelope.secondsAt(0);
-    const double step = envelope.stepSeconds();
-    const auto index = [&](double seconds) {
-        const double k = std::round((seconds - offset) / step);
-        return static_cast<std::size_t>(
-            std::clamp(k, 0.0, static_cast<double>(relative.size() - 1)));
-    };
-    const double from = static_cast<double>(first) / sampleRate;
-    const std::size_t k0 = index(from);
-    const std::size_t k1 = index(from + static_cast<double>(count) / sampleRate);
-    const KeyDecisions key = keyDecisions(envelope, relative, k0, k1);
-    float loudest = 0.0f;
-    for (std::size_t i = 0; i < key.down.size(); ++i) {
-        if (key.down[i]) loudest = std::max(loudest, key.level[i]);
-    }
-    if (loudest <= 0.0f) return out;
-
-    const double ramp = 1.0 / (EDGE_RAMP_SECONDS * sampleRate);
-    const double turn = 2.0 * std::numbers::pi * settings.pitchHz / sampleRate;
-    double gain = 0.0;
-    for (std::size_t s = 0; s < out.size(); ++s) {
-        // The input time this output sample stands for.
-        const double t = from + static_cast<double>(s) / (static_cast<double>(n) * sampleRate);
-        const std::size_t k = index(t);
-        double target = 0.0;
-        if (k >= k0 && k - k0 < key.down.size() && key.down[k - k0]) {
-            target = std::sqrt(std::min(1.0f, key.level[k - k0] / loudest));
-        }
-        gain += std::clamp(target - gain, -ramp, ramp);
-        out[s] = static_cast<float>(settings.peakAmplitude * gain *
-                                    std::sin(turn * static_cast<double>(s)));
-    }
-    return out;
 }
 
 }  // namespace trelvik

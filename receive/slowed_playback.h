@@ -35,18 +35,4 @@ std::vector<float> pitchKeptSlowed(std::span<const float> samples, int sampleRat
                                    double startSeconds, double lengthSeconds, int slowdown,
                                    double toneHz, double pitchHz);
 
-struct RekeyedSettings {
-    double toneHz = 0.0;  // the partner's pitch in the recording
-    int partnerLpm = 0;   // for the envelope's filter
-    int slowdown = 0;     // 2..64; 0: defaultSlowdown(partnerLpm)
-    double pitchHz = REKEYED_PITCH_HZ;
-    float peakAmplitude = 0.5f;  // of the loudest mark
-};
-
-// The same stretch re-keyed: key down where the envelope at toneHz stands clear of the noise,
-// the tone's loudness following the envelope, with 4 ms ramps at each edge.
-std::vector<float> rekeyedSlowed(std::span<const float> samples, int sampleRate,
-                                 double startSeconds, double lengthSeconds,
-                                 const RekeyedSettings& settings);
-
 }  // namespace trelvik

@@ -209,7 +209,7 @@ class OperatingTerminal : public KeyerService {
     void drawSpectrogramStrip();
     void choosePing(int index);
     void pingWindowClick(int row, int column);
-    void playChosen(bool rekeyed);
+    void playChosen(PlaybackForm form);
     void copyChosenToReceived();
 
     TerminalContext& context_;

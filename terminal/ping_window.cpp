@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "platform/pc/pc.h"
 #include "receive/fragments.h"
+#include "receive/rekeyed_playback.h"
 #include "receive/slowed_playback.h"
 #include "receive/spectrogram.h"
 #include "terminal/operating_terminal.h"
@@ -135,7 +137,7 @@ void OperatingTerminal::drawPingWindow() {
                   static_cast<int>(found.pings.size()), found.toneHz, pingWindow_.slowdown,
                   pingWindow_.target == PlaybackTarget::PING ? "ping  " : "period");
     printAt(FIRST_ROW, 2, header, 11);
-    printAt(FIRST_ROW, 46, "T/K play W +/- C:to L Esc", 3);
+    printAt(FIRST_ROW, 46, "T/H/K play W +/- C L Esc", 3);
     if (vga_ && state_.phase != PHASE_TRANSMIT) drawSpectrogramStrip();
     drawWindowCopy();
     drawPingList();
@@ -280,7 +282,7 @@ void OperatingTerminal::showPlaybackProblem(const std::string& problem) {
     console_.setColour(7, textBackground());
 }
 
-void OperatingTerminal::playChosen(bool rekeyed) {
+void OperatingTerminal::playChosen(PlaybackForm form) {
     if (state_.phase == PHASE_TRANSMIT && playbackSharesKeyingTone()) {
         showPlaybackProblem("not while transmitting: the keying tone has the same sound output");
         return;
@@ -291,6 +293,7 @@ void OperatingTerminal::playChosen(bool rekeyed) {
     double start = 0.0;
     double length = static_cast<double>(samples.size()) / rate;
     double toneHz = listener_->pings().toneHz;
+    std::span<const Ping> keyed(listener_->pings().pings);
     if (pingWindow_.target == PlaybackTarget::PING) {
         if (pingWindow_.chosen < 0 || pingWindow_.chosen >= static_cast<int>(pings.size())) {
             console_.beep();
@@ -305,19 +308,25 @@ void OperatingTerminal::playChosen(bool rekeyed) {
         start = ping.startSeconds;
         length = ping.lengthSeconds;
         toneHz = ping.toneHz;
+        keyed = std::span<const Ping>(shown.ping, 1);
     }
     length = std::min(length, LONGEST_PLAYBACK_SECONDS / pingWindow_.slowdown);
+    const double pitch = pc_.options.replayPitchHz;
     std::vector<float> sound;
-    if (rekeyed) {
-        RekeyedSettings settings;
-        settings.toneHz = toneHz;
-        settings.partnerLpm = partnerLpm();
-        settings.slowdown = pingWindow_.slowdown;
-        settings.pitchHz = pc_.options.replayPitchHz;
-        sound = rekeyedSlowed(samples, rate, start, length, settings);
-    } else {
-        sound = tapeSlowed(samples, rate, start, length, pingWindow_.slowdown);
+    switch (form) {
+        case PlaybackForm::REKEYED:
+            sound = rekeyedSlowed(samples, rate, start, length, keyed,
+                                  {.slowdown = pingWindow_.slowdown, .pitchHz = pitch});
+            break;
+        case PlaybackForm::PITCH_KEPT:
+            sound =
+                pitchKeptSlowed(samples, rate, start, length, pingWindow_.slowdown, toneHz, pitch);
+            break;
+        case PlaybackForm::TAPE:
+            sound = tapeSlowed(samples, rate, start, length, pingWindow_.slowdown);
+            break;
     }
+    sound.resize(std::min(sound.size(), static_cast<std::size_t>(LONGEST_PLAYBACK_SECONDS * rate)));
     std::string problem;
     AudioPlayback* playback = pc_.audioPlayback(problem);
     if (playback != nullptr) problem = playback->play(std::move(sound), rate);

@@ -12,6 +12,10 @@ namespace trelvik {
 // What slowed playback plays.
 enum class PlaybackTarget { PING, PERIOD };
 
+// How it is played: as a slowed tape (the pitch falls by N), as a slowed tape with the tone at
+// the replay pitch, or re-keyed from the decoded text at the replay pitch.
+enum class PlaybackForm { TAPE, PITCH_KEPT, REKEYED };
+
 struct PingWindow {
     bool open = false;
     int chosen = -1;     // index into the period's pings; -1 none

@@ -164,8 +164,12 @@ std::string OperatingTerminal::pingWindowKey(const std::string& key) {
         choosePing(pingWindow_.chosen - 1);
     } else if (key == KEY_DOWN) {
         choosePing(pingWindow_.chosen + 1 < count ? pingWindow_.chosen + 1 : pingWindow_.chosen);
-    } else if (key == "T" || key == "K") {
-        playChosen(key == "K");
+    } else if (key == "T") {
+        playChosen(PlaybackForm::TAPE);
+    } else if (key == "H") {
+        playChosen(PlaybackForm::PITCH_KEPT);
+    } else if (key == "K") {
+        playChosen(PlaybackForm::REKEYED);
     } else if (key == "W") {
         pingWindow_.target = pingWindow_.target == PlaybackTarget::PING ? PlaybackTarget::PERIOD
                                                                         : PlaybackTarget::PING;

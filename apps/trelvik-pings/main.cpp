@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/pc/program_version.h"
 #include "receive/channel_choice.h"
 #include "receive/ping_finder.h"
+#include "receive/rekeyed_playback.h"
 #include "receive/slowed_playback.h"
 
 namespace {
@@ -30,7 +32,8 @@ using namespace trelvik;
 constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE_TEXT =
-    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ] [--play N [--rekeyed]]\n"
+    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ]\n"
+    "                     [--play N [--pitch-kept | --rekeyed [--fade]] [--replay-pitch HZ]]\n"
     "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, 8000 to\n"
     "48000 Hz, up to 15 minutes; of a stereo file the channel the pings are on, or both\n"
     "summed, said on standard error) and decodes them at the speed measured on each ping. One\n"
@@ -42,7 +45,12 @@ const char* const USAGE_TEXT =
     "  --tone HZ     the partner's pitch (default: the strongest line among the bursts)\n"
     "  --play N      then play each ping slowed N times (2 to 64) on the sound output, as a\n"
     "                tape would (the pitch falls by N)\n"
-    "  --rekeyed     play a clean 700 Hz tone keyed by each ping's envelope instead\n"
+    "  --pitch-kept  play each as that tape but with the ping's tone at the replay pitch\n"
+    "  --rekeyed     play a clean tone at the replay pitch keyed from each ping's decoded\n"
+    "                text, at exactly N times the ping's dot, at one level\n"
+    "  --fade        the re-keyed tone follows the ping's rise and fade\n"
+    "  --replay-pitch HZ\n"
+    "                the pitch of --pitch-kept and --rekeyed, 200 to 3000 Hz (700)\n"
     "  --help        this text\n";
 
 std::string usage() {
@@ -55,6 +63,9 @@ struct PingsArguments {
     double toneHz = 0.0;
     int slowdown = 0;  // 0: no playback
     bool rekeyed = false;
+    bool pitchKept = false;
+    bool fade = false;
+    int replayPitchHz = 0;  // 0: not given (REKEYED_PITCH_HZ)
     bool help = false;
     bool version = false;
 };
@@ -89,6 +100,15 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
         {{"--rekeyed"},
          Value::NONE,
          [&](const std::string&, std::string&) { return args.rekeyed = true; }},
+        {{"--pitch-kept"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return args.pitchKept = true; }},
+        {{"--fade"},
+         Value::NONE,
+         [&](const std::string&, std::string&) { return args.fade = true; }},
+        {{"--replay-pitch"},
+         Value::REQUIRED,
+         whole(args.replayPitchHz, 200, 3000, "--replay-pitch wants whole Hz, 200 to 3000: ")},
         {{"--speed"},
          Value::REQUIRED,
          whole(args.speedLpm, 40, 20000, "--speed wants whole letters per minute, 40 to 20000: ")},
@@ -120,8 +140,16 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
         error = "no recording named (see --help)";
         return false;
     }
-    if (args.rekeyed && args.slowdown == 0) {
-        error = "--rekeyed goes with --play N";
+    const char* wrong = nullptr;
+    if (args.rekeyed && args.slowdown == 0) wrong = "--rekeyed goes with --play N";
+    if (args.pitchKept && args.slowdown == 0) wrong = "--pitch-kept goes with --play N";
+    if (args.rekeyed && args.pitchKept) wrong = "--rekeyed or --pitch-kept, not both";
+    if (args.fade && !args.rekeyed) wrong = "--fade goes with --rekeyed";
+    if (args.replayPitchHz != 0 && !args.rekeyed && !args.pitchKept) {
+        wrong = "--replay-pitch goes with --rekeyed or --pitch-kept";
+    }
+    if (wrong != nullptr) {
+        error = wrong;
         return false;
     }
     if (args.speedLpm == 0) {
@@ -151,16 +179,22 @@ int playPings(const WavContents& wav, const PeriodPings& found, const PingsArgum
         return EXIT_BAD_INPUT;
     }
     for (const Ping& ping : found.pings) {
-        std::vector<float> slowed =
-            args.rekeyed
-                ? rekeyedSlowed(wav.samples, wav.sampleRate, ping.startSeconds, ping.lengthSeconds,
-                                {.toneHz = ping.toneHz,
-                                 .partnerLpm = args.speedLpm,
-                                 .slowdown = args.slowdown,
-                                 .pitchHz = REKEYED_PITCH_HZ,
-                                 .peakAmplitude = 0.5f})
-                : tapeSlowed(wav.samples, wav.sampleRate, ping.startSeconds, ping.lengthSeconds,
-                             args.slowdown);
+        const double pitch = args.replayPitchHz != 0 ? args.replayPitchHz : REKEYED_PITCH_HZ;
+        std::vector<float> slowed;
+        if (args.rekeyed) {
+            slowed = rekeyedSlowed(wav.samples, wav.sampleRate, ping.startSeconds,
+                                   ping.lengthSeconds, std::span<const Ping>(&ping, 1),
+                                   {.slowdown = args.slowdown,
+                                    .pitchHz = pitch,
+                                    .peakAmplitude = 0.5f,
+                                    .followFade = args.fade});
+        } else if (args.pitchKept) {
+            slowed = pitchKeptSlowed(wav.samples, wav.sampleRate, ping.startSeconds,
+                                     ping.lengthSeconds, args.slowdown, ping.toneHz, pitch);
+        } else {
+            slowed = tapeSlowed(wav.samples, wav.sampleRate, ping.startSeconds, ping.lengthSeconds,
+                                args.slowdown);
+        }
         problem = output->play(std::move(slowed), wav.sampleRate);
         if (!problem.empty()) {
             std::fprintf(stderr, "trelvik-pings: cannot play: %s\n", problem.c_str());

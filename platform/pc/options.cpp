@@ -179,7 +179,7 @@ std::string platformOptionsHelp(const std::string& program) {
         "  --receive-wav FILE           the receiver's audio from a WAV file, played on the\n"
         "                               program clock from the start\n"
         "  --rx-disk-mb MB              recordings in rx/ kept below MB megabytes (1000)\n"
-        "  --replay-pitch HZ            tone of re-keyed slowed playback (700)\n"
+        "  --replay-pitch HZ            tone of re-keyed and pitch-kept playback (700)\n"
         "  --auto-sequence[=on|off]     take the proposed next message at the end of each\n"
         "                               receive period (default off: propose only)\n" +
         rigOptionsHelp() + "  --help                       this text\n" + versionOptionHelp(31);

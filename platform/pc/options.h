@@ -30,7 +30,7 @@ struct PlatformOptions {
     std::string receiveAudioDevice;
     std::string receiveWav;
     long rxDiskMb = 1000;     // --rx-disk-mb: the recordings in rx/ are kept below this
-    int replayPitchHz = 700;  // --replay-pitch: the tone of re-keyed slowed playback
+    int replayPitchHz = 700;  // --replay-pitch: the tone of re-keyed and pitch-kept playback
     // --auto-sequence: the contact assistant's proposed message is taken at the end of each
     // receive period; off, it is only proposed.
     bool autoSequence = false;

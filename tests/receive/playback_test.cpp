@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "receive/ping_decoder.h"
 #include "receive/ping_finder.h"
 #include "receive/power_spectrum.h"
+#include "receive/rekeyed_playback.h"
 #include "receive/slowed_playback.h"
 #include "receive/spectrogram.h"
+#include "testing/morse_decoder.h"
 #include "testing/synthetic_period.h"
 
 namespace trelvik {
@@ -123,42 +128,196 @@ TEST(SlowedPlayback, PitchKeptPutsThePingsToneAtTheReplayPitch) {
     EXPECT_TRUE(pitchKeptSlowed(samples, test::TEST_RATE, 0.5, 1.2, n, 800.0, 9000.0).empty());
 }
 
-// Re-keyed: a clean 700 Hz tone whose keying reads back as the ping's text at the slowed speed.
-TEST(SlowedPlayback, RekeyedToneKeepsThePitchAndTheKeying) {
-    const int lpm = 2000;
-    const ModelPing burst{
-        .startSeconds = 0.5, .peakSnrDb = 15.0, .overdense = true, .lengthSeconds = 1.2, .seed = 3};
-    const std::vector<float> samples = test::burstPeriod(lpm, 3.0, burst);
+// The key-down stretches of a re-keyed tone whose pitch has a whole number of samples a
+// period, in samples (real numbers): the tone brought down by its own phase and averaged over
+// one period gives its amplitude (to within a sample or two at an edge, where the amplitude
+// moves within the period), and an edge is where that crosses half the level.
+struct KeyedStretch {
+    double from = 0.0;
+    double to = 0.0;
+};
+std::vector<KeyedStretch> keyedStretches(const std::vector<float>& tone, int period, float level) {
+    const double turn = 2.0 * std::numbers::pi / period;
+    std::vector<double> amplitude(tone.size(), 0.0);
+    double sum = 0.0;
+    for (std::size_t s = 0; s < tone.size(); ++s) {
+        sum += 2.0 * tone[s] * std::sin(turn * static_cast<double>(s));
+        if (s >= static_cast<std::size_t>(period)) {
+            const std::size_t gone = s - static_cast<std::size_t>(period);
+            sum -= 2.0 * tone[gone] * std::sin(turn * static_cast<double>(gone));
+        }
+        // The mean of the period ending at s stands for its middle.
+        if (s + 1 >= static_cast<std::size_t>(period)) amplitude[s - period / 2] = sum / period;
+    }
+    std::vector<KeyedStretch> out;
+    const double half = level / 2.0;
+    for (std::size_t s = 1; s < amplitude.size(); ++s) {
+        const bool up = amplitude[s - 1] < half && amplitude[s] >= half;
+        const bool down = amplitude[s - 1] >= half && amplitude[s] < half;
+        if (!up && !down) continue;
+        const double at = static_cast<double>(s - 1) +
+                          (half - amplitude[s - 1]) / (amplitude[s] - amplitude[s - 1]);
+        if (up) out.push_back({at, at});
+        if (down && !out.empty()) out.back().to = at;
+    }
+    return out;
+}
+
+// The one ping the finder finds (an empty one, and a failure, when it finds none or more).
+Ping onlyPing(const std::vector<float>& samples, int rate, int lpm) {
     FinderSettings settings;
     settings.partnerLpm = lpm;
-    const PeriodPings found = findPings(samples, test::TEST_RATE, settings);
-    ASSERT_EQ(found.pings.size(), 1u);
-    const Ping& ping = found.pings[0];
+    const PeriodPings found = findPings(samples, rate, settings);
+    EXPECT_EQ(found.pings.size(), 1u);
+    return found.pings.size() == 1 ? found.pings[0] : Ping{};
+}
 
+// A ping's text as a clean-CW reader should copy it: codes that are no character and blanks
+// are word gaps.
+std::string copyable(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool gap = c == ' ' || c == '*';
+        if (gap && (out.empty() || out.back() == ' ')) continue;
+        out.push_back(gap ? ' ' : c);
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// Re-keyed from the decoded text of a noisy, fading ping: every element and gap exactly N times
+// the ping's own dot (also where the dot is no whole number of samples), one level throughout,
+// and a clean-CW decoder copies the ping's text from it.
+TEST(SlowedPlayback, RekeyedPingIsExactInSlowedDotsAndCopiesAsItsText) {
+    struct Case {
+        int rate;
+        int lpm;
+        int slowdown;
+    };
+    for (const Case c : {Case{test::TEST_RATE, 2000, 8}, Case{11025, 2200, 11}}) {
+        SCOPED_TRACE(c.lpm);
+        const ModelPing burst{.startSeconds = 0.5,
+                              .peakSnrDb = 15.0,
+                              .overdense = true,
+                              .lengthSeconds = 1.2,
+                              .seed = 3};
+        const std::vector<float> samples = test::burstPeriod(c.lpm, 3.0, burst, c.rate);
+        const Ping ping = onlyPing(samples, c.rate, c.lpm);
+        ASSERT_NE(ping.text.find("AB1CD"), std::string::npos) << ping.text;
+
+        // A pitch of a whole number of samples a period, for measuring the edges.
+        const int period = 16;
+        const std::vector<float> slowed = rekeyedSlowed(
+            samples, c.rate, ping.startSeconds, ping.lengthSeconds, std::span<const Ping>(&ping, 1),
+            {.slowdown = c.slowdown, .pitchHz = double(c.rate) / period});
+        EXPECT_GE(slowed.size(), static_cast<std::size_t>(ping.lengthSeconds * c.rate) *
+                                     static_cast<std::size_t>(c.slowdown));
+        const double dot = c.slowdown * 6.0 / ping.lpm * c.rate;  // samples
+        // The measurement's own error: 3 samples, 1 % of a slowed dot (the noisy decisions
+        // replayed were 20-30 % off).
+        const double within = 3.0 / dot;
+        const std::vector<KeyedStretch> keyed = keyedStretches(slowed, period, 0.5f);
+        ASSERT_GT(keyed.size(), 20u);
+        std::vector<KeyingEdge> edges;
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            const double mark = (keyed[i].to - keyed[i].from) / dot;
+            EXPECT_NEAR(mark, std::round(mark), within) << i;
+            EXPECT_TRUE(std::round(mark) == 1.0 || std::round(mark) == 3.0) << mark;
+            if (i > 0) {
+                const double gap = (keyed[i].from - keyed[i - 1].to) / dot;
+                EXPECT_NEAR(gap, std::round(gap), within) << i;
+                EXPECT_TRUE(std::round(gap) == 1.0 || std::round(gap) == 3.0 ||
+                            std::round(gap) == 7.0)
+                    << gap;
+            }
+            const auto micros = [&](double at) {
+                return static_cast<std::int64_t>(std::llround(at * 1e6 / c.rate));
+            };
+            edges.push_back({micros(keyed[i].from), 1});
+            edges.push_back({micros(keyed[i].to), 0});
+        }
+        const std::vector<std::string> copied =
+            test::decodeMorse(edges, {std::llround(dot * 1e6 / c.rate)}, 60000000);
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_EQ(copied[0], copyable(ping.text));
+        // One level: every mark's middle at the set amplitude.
+        for (const KeyedStretch& k : keyed) {
+            float peak = 0.0f;
+            const auto mid = static_cast<std::size_t>((k.from + k.to) / 2);
+            for (std::size_t s = mid - period; s < mid + period; ++s)
+                peak = std::max(peak, std::abs(slowed[s]));
+            EXPECT_NEAR(peak, 0.5f, 0.005f);
+        }
+    }
+}
+
+// The fade as an option; the pitch; no click; pings keyed at their slowed places; nothing
+// keyed from a ping without text.
+TEST(SlowedPlayback, RekeyedFollowsTheFadeOnlyWhenToldAndKeysEachPingInItsPlace) {
+    const int lpm = 2000;
+    const ModelPing burst{
+        .startSeconds = 0.5, .peakSnrDb = 18.0, .overdense = false, .decaySeconds = 0.4, .seed = 5};
+    const std::vector<float> samples = test::burstPeriod(lpm, 3.0, burst);
+    const Ping ping = onlyPing(samples, test::TEST_RATE, lpm);
+    ASSERT_GT(ping.text.size(), 4u) << ping.text;
     const int n = 8;
-    const std::vector<float> slowed =
-        rekeyedSlowed(samples, test::TEST_RATE, ping.startSeconds, ping.lengthSeconds,
-                      {.toneHz = found.toneHz, .partnerLpm = lpm, .slowdown = n});
-    EXPECT_EQ(slowed.size(), static_cast<std::size_t>(ping.lengthSeconds * test::TEST_RATE) * n);
-    EXPECT_NEAR(loudestHz(slowed), REKEYED_PITCH_HZ, 3.0);
-    float loudest = 0.0f;
-    for (float s : slowed) loudest = std::max(loudest, std::abs(s));
-    EXPECT_NEAR(loudest, 0.5f, 0.05f);
-    // No click: no step between neighbouring samples larger than the tone itself makes.
+    const auto peaks = [&](const std::vector<float>& tone) {
+        std::vector<float> out;
+        for (const KeyedStretch& k : keyedStretches(tone, 16, 0.02f)) {
+            float peak = 0.0f;
+            for (auto s = static_cast<std::size_t>(k.from); s < static_cast<std::size_t>(k.to); ++s)
+                peak = std::max(peak, std::abs(tone[s]));
+            out.push_back(peak);
+        }
+        return out;
+    };
+    const std::span<const Ping> one(&ping, 1);
+    const std::vector<float> steady =
+        rekeyedSlowed(samples, test::TEST_RATE, 0.0, 3.0, one, {.slowdown = n, .pitchHz = 750.0});
+    const std::vector<float> fading =
+        rekeyedSlowed(samples, test::TEST_RATE, 0.0, 3.0, one,
+                      {.slowdown = n, .pitchHz = 750.0, .followFade = true});
+    const std::vector<float> steadyPeaks = peaks(steady), fadingPeaks = peaks(fading);
+    ASSERT_FALSE(fadingPeaks.empty());
+    EXPECT_NEAR(*std::min_element(steadyPeaks.begin(), steadyPeaks.end()), 0.5f, 0.005f);
+    EXPECT_NEAR(*std::max_element(fadingPeaks.begin(), fadingPeaks.end()), 0.5f, 0.005f);
+    // The decaying ping's last marks are well below its first.
+    EXPECT_LT(fadingPeaks.back(), 0.6f * fadingPeaks.front());
+
+    const std::vector<float> tone = rekeyedSlowed(samples, test::TEST_RATE, ping.startSeconds,
+                                                  ping.lengthSeconds, one, {.slowdown = n});
+    EXPECT_NEAR(loudestHz(tone), REKEYED_PITCH_HZ, 3.0);
     float step = 0.0f;
-    for (std::size_t i = 1; i < slowed.size(); ++i)
-        step = std::max(step, std::abs(slowed[i] - slowed[i - 1]));
+    for (std::size_t i = 1; i < tone.size(); ++i)
+        step = std::max(step, std::abs(tone[i] - tone[i - 1]));
     EXPECT_LT(step, 0.5f * 2 * std::numbers::pi * REKEYED_PITCH_HZ / test::TEST_RATE * 1.05);
 
-    // Read back by ear: the slowed tone at the slowed speed in a little noise, with as much
-    // noise alone before and after it (the noise floor is what most of a period is).
-    const double seconds = slowed.size() / double(test::TEST_RATE);
-    std::vector<float> heard = renderPeriod(
-        {.sampleRate = test::TEST_RATE, .seconds = 3 * seconds, .noiseRms = 0.01}, {}, {});
-    for (std::size_t i = 0; i < slowed.size(); ++i) heard[slowed.size() + i] += slowed[i];
-    const Ping whole = test::stretchAt(seconds, seconds, REKEYED_PITCH_HZ);
-    const DecodedText readBack = decodePing(heard, test::TEST_RATE, whole, lpm / n);
-    EXPECT_NE(readBack.text.find("AB1CD"), std::string::npos) << readBack.text;
+    // The same ping twice, the second 0.1 s later: slowed, their keying would overlap, so the
+    // second follows a word gap after the first; the stretch's place of the first is kept.
+    Ping later = ping;
+    for (double& t : later.characterStarts) t += 0.1;
+    for (double& t : later.characterEnds) t += 0.1;
+    const std::vector<Ping> two = {ping, later};
+    const std::vector<KeyedStretch> once = keyedStretches(steady, 16, 0.5f);
+    const std::vector<KeyedStretch> twice = keyedStretches(
+        rekeyedSlowed(samples, test::TEST_RATE, 0.0, 3.0, two, {.slowdown = n, .pitchHz = 750.0}),
+        16, 0.5f);
+    ASSERT_EQ(twice.size(), 2 * once.size());
+    const double dot = n * 6.0 / ping.lpm * test::TEST_RATE;
+    EXPECT_NEAR(once.front().from, ping.characterStarts.front() * n * test::TEST_RATE, 3.0);
+    EXPECT_NEAR(twice[once.size()].from - twice[once.size() - 1].to, 7.0 * dot, 3.0);
+    // Outside the stretch, or without text or speed, nothing is keyed: silence N times as long.
+    Ping blank = ping;
+    blank.text.clear();
+    blank.characterStarts.clear();
+    blank.characterEnds.clear();
+    for (const auto& [from, pings] :
+         {std::pair{2.0, std::vector<Ping>{ping}}, std::pair{0.0, std::vector<Ping>{blank}}}) {
+        const std::vector<float> quiet =
+            rekeyedSlowed(samples, test::TEST_RATE, from, 1.0, pings, {.slowdown = n});
+        EXPECT_EQ(quiet.size(), static_cast<std::size_t>(test::TEST_RATE * n));
+        EXPECT_EQ(*std::max_element(quiet.begin(), quiet.end()), 0.0f);
+    }
 }
 
 // The strip shows the ping bright at the tone's row in the ping's columns, and noise elsewhere.

@@ -196,11 +196,13 @@ TEST_F(TrelvikPingsTest, PlaySoundsThePingsOnTheSoundOutput) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
-    for (bool rekeyed : {false, true}) {
-        SCOPED_TRACE(rekeyed);
+    const std::vector<std::vector<std::string>> forms = {
+        {}, {"--rekeyed"}, {"--rekeyed", "--fade", "--replay-pitch", "600"}, {"--pitch-kept"}};
+    for (const std::vector<std::string>& form : forms) {
+        SCOPED_TRACE(form.empty() ? "tape" : form[0]);
         std::vector<std::string> args = {(dir_ / "one.wav").string(), "--speed", "2000", "--play",
                                          "3"};
-        if (rekeyed) args.push_back("--rekeyed");
+        args.insert(args.end(), form.begin(), form.end());
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
@@ -269,6 +271,15 @@ TEST_F(TrelvikPingsTest, UnreadableFilesAndBadArgumentsGiveAMessageAndStatus2) {
         {{d + "text.wav", "--speed", "2000", "--play", "1"}, "--play wants a whole slowdown"},
         {{d + "text.wav", "--speed", "2000", "--play", "65"}, "--play wants a whole slowdown"},
         {{d + "text.wav", "--speed", "2000", "--rekeyed"}, "--rekeyed goes with --play N"},
+        {{d + "text.wav", "--speed", "2000", "--pitch-kept"}, "--pitch-kept goes with --play N"},
+        {{d + "text.wav", "--speed", "2000", "--play", "9", "--rekeyed", "--pitch-kept"},
+         "--rekeyed or --pitch-kept, not both"},
+        {{d + "text.wav", "--speed", "2000", "--play", "9", "--fade"},
+         "--fade goes with --rekeyed"},
+        {{d + "text.wav", "--speed", "2000", "--play", "9", "--replay-pitch", "700"},
+         "--replay-pitch goes with --rekeyed or --pitch-kept"},
+        {{d + "text.wav", "--speed", "2000", "--play", "9", "--rekeyed", "--replay-pitch", "100"},
+         "--replay-pitch wants whole Hz, 200 to 3000: 100"},
     };
     for (const Case& c : cases) {
         const Outcome o = run(c.args);

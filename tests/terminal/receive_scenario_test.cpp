@@ -62,7 +62,8 @@ TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTransmittingStopsItOnTheKeyingT
             "2026-12-24T12:03:50",
             "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
             "until 12:09:30\nkey R\nkey Up\nkey -\nkey -\nkey T\nwait 1\n"
-            "snap tape\nkey W\nkey K\nwait 1\nsnap period\nuntil 12:10:02\nsnap across\n"
+            "snap tape\nkey H\nwait 1\nkey W\nkey K\nwait 1\nsnap period\nuntil 12:10:02\n"
+            "snap across\n"
             "key Esc\nwait 2\nkey R\nwait 2\nkey W\nwait 2\nkey T\nwait 2\nsnap transmitting\n");
         if (toneKeying) scenario.pc().options.keying = {"serial", "audio"};
         hearTheReceiver(scenario);
@@ -82,12 +83,13 @@ TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTransmittingStopsItOnTheKeyingT
         EXPECT_EQ(scenario.snapText("transmitting", 1, 2, 12), "XMIT PERIOD");
         EXPECT_EQ(scenario.snapText("transmitting", 11, 2, 12), "PINGS from ");
         EXPECT_EQ(scenario.snapText("transmitting", 15, 1, 3), "> 1");
+        // Tape, pitch kept and re-keyed in the receive period.
         if (toneKeying) {
-            EXPECT_EQ(playback.plays(), 2);
+            EXPECT_EQ(playback.plays(), 3);
             EXPECT_EQ(scenario.snapText("transmitting", 24, 2, 49),
                       "PLAYBACK: not while transmitting: the keying ton");
         } else {
-            EXPECT_EQ(playback.plays(), 3) << "played while transmitting";
+            EXPECT_EQ(playback.plays(), 4) << "played while transmitting";
             EXPECT_TRUE(playback.playing());
         }
     }
