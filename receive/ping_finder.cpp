@@ -217,15 +217,15 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
     // The dot filter reaches past 1 / (2 dot) either side of the pitch; a pitch nearer 0 Hz or the
     // Nyquist frequency would fold noise into it and break the noise statistics.
     const double margin = 0.5 / dot;
-    const double lowest = std::max(settings.lowestToneHz, margin);
-    const double highest = std::min(settings.highestToneHz, 0.5 * sampleRate - margin);
+    const double lowestHz = std::max(settings.lowestToneHz, margin);
+    const double highestHz = std::min(settings.highestToneHz, 0.5 * sampleRate - margin);
     // Steady carriers are taken away first: they would lift the noise floor.
     result.carriers = findSteadyCarriers(samples, sampleRate, CARRIER_LOWEST_HZ, 0.5 * sampleRate);
     const std::vector<float> quiet = withoutCarriers(samples, sampleRate, result.carriers);
     // Clicks are blanked before the pitch is looked for, and again at the pitch found.
     result.toneHz = settings.toneHz > 0.0 ? settings.toneHz
                                           : findTone(blankImpulses(quiet, sampleRate, 0.0).samples,
-                                                     sampleRate, lowest, highest);
+                                                     sampleRate, lowestHz, highestHz);
     if (result.toneHz <= 0.0) return result;
     const BlankedSamples blanked = blankImpulses(quiet, sampleRate, result.toneHz);
     const std::span<const float> clean = blanked.samples;

@@ -53,10 +53,10 @@ std::vector<SteadyCarrier> findSteadyCarriers(std::span<const float> samples, in
     std::vector<float> steady(width), column(frames);
     for (std::size_t b = 0; b < width; ++b) {
         for (std::size_t f = 0; f < frames; ++f) column[f] = table[f * width + b];
-        auto low = column.begin() +
-                   static_cast<std::ptrdiff_t>(static_cast<double>(frames) * STEADY_QUANTILE);
-        std::nth_element(column.begin(), low, column.end());
-        steady[b] = *low;
+        auto atQuantile = column.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(frames) *
+                                                                       STEADY_QUANTILE);
+        std::nth_element(column.begin(), atQuantile, column.end());
+        steady[b] = *atQuantile;
     }
     std::vector<float> sorted = steady;
     auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(width / 2);

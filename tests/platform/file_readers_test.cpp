@@ -133,8 +133,8 @@ std::vector<Reader> readers() {
         {"sked file", "MS-SKEDS.TXT",
          [] { return std::string("\"24-12.0100\",\"EARLY\",\"144\",1000,1000,\"A\",\"\"\r\n"); },
          [](const fs::path& folder) {
-             SkedList list;
-             const SkedLoadReport report = loadSkedFile(list, folder);
+             SkedList skeds;
+             const SkedLoadReport report = loadSkedFile(skeds, folder);
              if (report.result == SkedLoadResult::MISSING ||
                  report.result == SkedLoadResult::UNREADABLE) {
                  return std::string("damaged");
@@ -142,7 +142,7 @@ std::vector<Reader> readers() {
              if (report.result != SkedLoadResult::LOADED) {
                  return describeSkedLoadFailure(report);
              }
-             return "read " + list.skeds.at(0).dateTime;
+             return "read " + skeds.skeds.at(0).dateTime;
          }});
     list.push_back({"regional shower table", "EURO.DAT",
                     [] { return test::fileBytes(DATA / "EURO.DAT"); },

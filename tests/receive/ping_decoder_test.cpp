@@ -46,7 +46,7 @@ TEST_P(PingDecoderTest, LongBurstGivesTheCallsAndTheReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PingDecoderTest, ::testing::Values(1000, 2000, 4000),
-                         [](const auto& info) { return std::to_string(info.param) + "Lpm"; });
+                         [](const auto& test) { return std::to_string(test.param) + "Lpm"; });
 
 // The keyed speed, its sample rate and the speed the partner was told to be at: dots that are
 // not a whole number of samples (8000 LPM at 11025 Hz is 8.27 samples, 6400 LPM at 48000 Hz
@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{2200, 8000, 2200}, SpeedCase{3200, 12000, 4000},
                       SpeedCase{8000, 12000, 8000}, SpeedCase{4000, 11025, 4000},
                       SpeedCase{2500, 12000, 2000}, SpeedCase{8000, 11025, 6400}),
-    [](const auto& info) {
-        return std::to_string(info.param.lpm) + "LpmAt" + std::to_string(info.param.sampleRate) +
-               "ToldAs" + std::to_string(info.param.toldLpm);
+    [](const auto& test) {
+        return std::to_string(test.param.lpm) + "LpmAt" + std::to_string(test.param.sampleRate) +
+               "ToldAs" + std::to_string(test.param.toldLpm);
     });
 
 // A period's pings agree on a speed when two thirds of the measured ones are within 5 % of

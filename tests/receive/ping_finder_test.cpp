@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FinderCase{1000, 600.0}, FinderCase{2000, 800.0}, FinderCase{4000, 1200.0},
                       FinderCase{8000, 1500.0}, FinderCase{1000, 600.0, true},
                       FinderCase{4000, 800.0, true}, FinderCase{8000, 1500.0, true}),
-    [](const auto& info) {
-        return std::to_string(info.param.lpm) + "Lpm" + (info.param.clicks ? "WithClicks" : "");
+    [](const auto& test) {
+        return std::to_string(test.param.lpm) + "Lpm" + (test.param.clicks ? "WithClicks" : "");
     });
 
 // A steady carrier 150 Hz above the partner and stronger than the pings is found and taken
