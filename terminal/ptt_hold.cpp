@@ -2,12 +2,16 @@
 
 #include "terminal/ptt_hold.h"
 
+#include "platform/keying/keying_line.h"
 #include "platform/rig/rig.h"
 
 namespace trelvik {
 
 PttHold::PttHold(Rig& rig) : rig_(rig), owner_(!rig.pttAsked()) {
-    if (owner_) rig_.setPtt(true);
+    if (!owner_) return;
+    // A new transmission: one cut short by a stop of the process stays cut, this one keys.
+    releaseKeyingLinesAfterStop();
+    rig_.setPtt(true);
 }
 
 PttHold::~PttHold() {

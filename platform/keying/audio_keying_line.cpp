@@ -159,7 +159,7 @@ void AudioKeyingLine::write(int value) {
 }
 
 void AudioKeyingLine::writeAt(int value, std::int64_t dueSteadyMicros) {
-    if (keyingLinesHeldUp()) value = 0;  // ending by a signal: no new tone
+    if (keyingLinesHeldUp()) value = 0;  // ending by a signal, or after a stop: no new tone
     const bool down = value != 0;
     const bool wasDown = last_ != 0;
     last_ = value;

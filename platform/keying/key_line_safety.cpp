@@ -36,6 +36,31 @@ void keyUp() {
     if (void (*step)() = signalStopStep.load(); step != nullptr) step();
 }
 
+// SIGTSTP: the lines up and PTT off before the process stops; they stay so after SIGCONT
+// until the next transmission. Async-signal-safe.
+void keyUpAndStop(int) {
+    const int savedErrno = errno;
+    holdKeyingLinesUpAfterStop();
+    if (void (*step)() = signalStopStep.load(); step != nullptr) step();
+    setHandler(SIGTSTP, SIG_DFL, 0);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &just, nullptr);
+    raise(SIGTSTP);  // stopped here until SIGCONT
+    setHandler(SIGTSTP, keyUpAndStop, 0);
+    errno = savedErrno;
+}
+
+// SIGCONT, after SIGTSTP or a SIGSTOP nobody can catch: whatever was being keyed when the
+// process stopped is not taken up again. Async-signal-safe.
+void holdAfterStop(int) {
+    const int savedErrno = errno;
+    holdKeyingLinesUpAfterStop();
+    if (void (*step)() = signalStopStep.load(); step != nullptr) step();
+    errno = savedErrno;
+}
+
 void keyUpAndDie(int signalNumber) {
     keyUp();
     // SA_RESETHAND has restored the default action; SA_NODEFER lets it act at once.
@@ -78,12 +103,17 @@ void keyUpAndAskForTheEnd(int signalNumber) {
 }  // namespace
 
 void installKeyLineSignalHandlers() {
-    for (int signalNumber : END_SIGNALS) {
+    const auto unhandled = [](int signalNumber) {
         struct sigaction current {};
-        if (sigaction(signalNumber, nullptr, &current) != 0) continue;
-        if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
-        setHandler(signalNumber, keyUpAndDie, SA_RESETHAND | SA_NODEFER);
+        return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+               (current.sa_flags & SA_SIGINFO) == 0;
+    };
+    for (int signalNumber : END_SIGNALS) {
+        if (unhandled(signalNumber))
+            setHandler(signalNumber, keyUpAndDie, SA_RESETHAND | SA_NODEFER);
     }
+    if (unhandled(SIGTSTP)) setHandler(SIGTSTP, keyUpAndStop, 0);
+    if (unhandled(SIGCONT)) setHandler(SIGCONT, holdAfterStop, SA_RESTART);
 }
 
 void setSignalStopStep(void (*step)()) {

@@ -6,12 +6,14 @@
 namespace trelvik {
 
 // SIGINT, SIGTERM and SIGHUP force every open keying line up and then end the process by the
-// signal's default action. Installed only where the signal still has its default action, so
-// a front end's own handler is kept. Safe to call more than once.
+// signal's default action. SIGTSTP forces them up and takes PTT off, then stops the process;
+// from SIGCONT on (after it, or after a SIGSTOP) they stay up and PTT off until the next
+// transmission begins (releaseKeyingLinesAfterStop). Installed only where the signal still
+// has its default action, so a front end's own handler is kept. Safe to call more than once.
 void installKeyLineSignalHandlers();
 
-// A further step the handlers take after the lines are up, before the process ends: PTT off
-// through the rig. It must be async-signal-safe and bounded in time. nullptr for none.
+// A further step the handlers take after the lines are up, before the process ends or stops:
+// PTT off through the rig. It must be async-signal-safe and bounded in time. nullptr for none.
 void setSignalStopStep(void (*step)());
 
 // From now on the first of those signals still lifts the key and takes PTT off at once, holds

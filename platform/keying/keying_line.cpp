@@ -27,6 +27,8 @@ namespace {
 constexpr int REGISTRY_SIZE = 8;
 
 constinit std::atomic<bool> heldUp{false};
+// Held up from a stop of the process until the next transmission begins.
+constinit std::atomic<bool> heldUpAfterStop{false};
 
 // Open serial keying descriptors, for the signal handler. Constant-initialised lock-free
 // atomics, so reading them from a handler is safe.
@@ -66,7 +68,7 @@ RecordingKeyingLine::RecordingKeyingLine(Clock& clock, std::int64_t originSteady
     : clock_(clock), origin_(originSteadyMicros) {}
 
 void RecordingKeyingLine::write(int value) {
-    if (heldUp.load()) value = 0;
+    if (keyingLinesHeldUp()) value = 0;
     const KeyingEdge edge{clock_.steadyMicros() - origin_, value};
     if (sink_ != nullptr) sink_->add(edge);
     if (keep_) edges_.push_back(edge);
@@ -108,7 +110,7 @@ SerialKeyingLine::~SerialKeyingLine() {
 
 void SerialKeyingLine::write(int value) {
     if (fd_ < 0) return;  // failed: the line stays up
-    if (heldUp.load()) value = 0;
+    if (keyingLinesHeldUp()) value = 0;
     int bits = modemBits(value);
     if (::ioctl(fd_, TIOCMSET, &bits) != 0) {
         fail(errno);
@@ -153,7 +155,16 @@ void holdAllKeyingLinesUp() {
 }
 
 bool keyingLinesHeldUp() {
-    return heldUp.load();
+    return heldUp.load() || heldUpAfterStop.load();
+}
+
+void holdKeyingLinesUpAfterStop() {
+    heldUpAfterStop.store(true);
+    forceAllKeyingLinesUp();
+}
+
+void releaseKeyingLinesAfterStop() {
+    heldUpAfterStop.store(false);
 }
 
 void UnavailableKeyingLine::write(int) {}  // nothing to key: the line is up

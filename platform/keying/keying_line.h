@@ -156,6 +156,11 @@ void forceAllKeyingLinesUp();
 // The same, and from now on serial and recorded lines stay up whatever they are asked: the
 // program is ending by a signal and may still be inside an element. Async-signal-safe.
 void holdAllKeyingLinesUp();
+// Whether the lines are held up, by an end or by a stop. Async-signal-safe.
 bool keyingLinesHeldUp();
+// The process is stopped or has just gone on after a stop: every line up and held so until
+// releaseKeyingLinesAfterStop(), when the next transmission begins. Async-signal-safe.
+void holdKeyingLinesUpAfterStop();
+void releaseKeyingLinesAfterStop();
 
 }  // namespace trelvik

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/keying/key_line_safety.h"
+#include "platform/keying/keying_line.h"
 
 namespace trelvik {
 
@@ -21,7 +22,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 // What the signal handlers reach: the rig thread's wake pipe and its answer pipe. One rig at a
 // time is served; a second one made meanwhile is left to its own destructor.
-std::atomic<bool> signalPttOff{false};
+std::atomic<int> signalAsks{0};
 std::atomic<int> signalWakeFd{-1};
 std::atomic<int> signalAckFd{-1};
 
@@ -30,7 +31,7 @@ void pttOffFromSignal() {
     const int wakeFd = signalWakeFd.load();
     const int ackFd = signalAckFd.load();
     if (wakeFd < 0 || ackFd < 0) return;
-    signalPttOff.store(true);
+    signalAsks.fetch_add(1);
     const char byte = '!';
     if (::write(wakeFd, &byte, 1) < 0) return;
     struct pollfd answer {
@@ -228,7 +229,8 @@ SteadyClock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
         closeLink(lock);
         return now + std::chrono::hours(1);
     }
-    const bool wanted = wanted_ && !signalPttOff.load();
+    // Lines held up (an end by a signal, a stop) hold PTT off too.
+    const bool wanted = wanted_ && !keyingLinesHeldUp();
     const bool differs = sent_ == PttState::UNKNOWN || (sent_ == PttState::ON) != wanted;
     if (pttThroughRig_ && differs) {
         if (!sendPtt(lock, wanted)) return nextTry_;
@@ -253,14 +255,15 @@ SteadyClock::time_point ThreadedRig::step(std::unique_lock<std::mutex>& lock) {
 
 void ThreadedRig::loop() {
     std::unique_lock<std::mutex> lock(mutex_);
-    bool emergencyServed = false;
+    int served = signalAsks.load();
     for (;;) {
-        const bool emergency = signalPttOff.load() && !emergencyServed;
+        const int asks = signalAsks.load();
+        const bool emergency = asks != served;
         if (stopping_ || emergency) {
             // PTT off is tried once more even from a silent rig: it matters most.
             if (pttThroughRig_ && open_ && sent_ != PttState::OFF) sendPtt(lock, false);
             if (emergency) {
-                emergencyServed = true;
+                served = asks;
                 const char byte = 'a';
                 if (::write(ackWrite_, &byte, 1) < 0) {
                     // the handler gives up waiting by itself

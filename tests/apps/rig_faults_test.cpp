@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -249,6 +250,62 @@ TEST_F(RigFaults, AtAnEndTheRigDidNotConfirmTheGuardTakesPttOffOrTheRunSaysSo) {
             EXPECT_TRUE(logged) << trelvik::test::fileBytes(station / "ms-log.txt");
         }
     }
+}
+
+// The process state letter of /proc/PID/stat ('T' stopped); '?' when it cannot be read.
+char processState(pid_t pid) {
+    const std::string stat = trelvik::test::fileBytes("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+bool becomes(pid_t pid, char state) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (processState(pid) != state && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return processState(pid) == state;
+}
+
+// SIGTSTP in a transmit period (kill -TSTP, a job-control shell): PTT off and the line up
+// before the process stops; after SIGCONT nothing more of that period is keyed, and the next
+// own period keys and has PTT again.
+TEST_F(RigFaults, AStopInATransmitPeriodTakesPttOffAndTheRunGoesOnAtTheNextPeriod) {
+    trelvik::test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    start(std::string(FAULTS_CONTACT_OPENING) +
+              "until 12:05:30\nsnap tx\nhold 8\nuntil 12:10:30\nsnap tx2\nhold 3\nkey Alt+X\n",
+          rigctld.address());
+    ASSERT_TRUE(reached("tx")) << trelvik::test::fileBytes(root / "out.txt");
+    ASSERT_EQ(trelvik::test::pttByRigctl(rigctld.port()), 1);
+    ASSERT_EQ(::kill(running(), SIGTSTP), 0);
+    ASSERT_TRUE(becomes(running(), 'T'));
+    const Samples stopped = sample(rigctld, 1s);
+    figure("SIGTSTP in a transmit period, while stopped", stopped);
+    EXPECT_EQ(stopped.on, 0);
+    ASSERT_EQ(::kill(running(), SIGCONT), 0);
+    ASSERT_TRUE(becomes(running(), 'S') || processState(running()) == 'R');
+    const Samples continued = sample(rigctld, 2s);
+    figure("SIGTSTP in a transmit period, after SIGCONT in the same period", continued);
+    EXPECT_EQ(continued.on, 0);
+    ASSERT_TRUE(reached("tx2"));
+    EXPECT_EQ(trelvik::test::pttByRigctl(rigctld.port()), 1) << "the next own period";
+    EXPECT_EQ(ended(), 0) << trelvik::test::fileBytes(root / "out.txt");
+    EXPECT_EQ(trelvik::test::pttByRigctl(rigctld.port()), 0);
+    // Micros from 12:04:00: the stop within the hold at 12:05:30 (the program's clock stands
+    // still in it, after the elements keyed up to it), the next own period from 12:10:00.
+    std::istringstream keying(trelvik::test::fileBytes(snaps / "keying.tsv"));
+    long long micros = 0;
+    int value = 0;
+    int downBetween = 0;
+    int downAfter = 0;
+    while (keying >> micros >> value) {
+        if (value == 0) continue;
+        if (micros > 91000000 && micros < 360000000) ++downBetween;
+        if (micros >= 360000000) ++downAfter;
+    }
+    EXPECT_EQ(downBetween, 0) << "nothing of the stopped period is keyed after SIGCONT";
+    EXPECT_GT(downAfter, 0);
 }
 
 }  // namespace
