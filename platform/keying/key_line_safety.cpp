@@ -31,8 +31,10 @@ void setHandler(int signalNumber, void (*handler)(int), int flags) {
     sigaction(signalNumber, &action, nullptr);
 }
 
+// Held, not only forced: the process ends, and nothing (a keying thread, the rig thread's
+// next look at PTT) may key again meanwhile.
 void keyUp() {
-    forceAllKeyingLinesUp();
+    holdAllKeyingLinesUp();
     if (void (*step)() = signalStopStep.load(); step != nullptr) step();
 }
 
