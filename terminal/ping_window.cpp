@@ -34,7 +34,7 @@ constexpr int STRIP_HEIGHT = 22;
 constexpr int MARK_TOP = STRIP_TOP + STRIP_HEIGHT + 1;
 constexpr int MARK_HEIGHT = 3;
 constexpr double STRIP_SPAN_HZ = 400.0;
-constexpr int TEXT_COLUMN = 33;
+constexpr int TEXT_COLUMN = 34;  // after the figures and a blank
 constexpr int CHOSEN_COLOUR = 15;
 constexpr int LINE_COLOUR = 7;
 // A whole period slowed is played for at most this long (the transmit period stops it anyway).

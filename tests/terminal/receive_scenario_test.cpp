@@ -115,6 +115,8 @@ TEST(ReceiveScenario, ThePingRowSaysWhenThePartnerKeysAtAnotherSpeed) {
         for (int line : {15, 16}) {
             EXPECT_NEAR(std::atof(scenario.snapText("window", line, 28, 32).c_str()), lpm,
                         0.02 * lpm);
+            // The text stands apart from the speed.
+            EXPECT_EQ(scenario.snapText("window", line, 33, 33), " ");
         }
     }
 }
