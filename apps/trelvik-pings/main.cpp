@@ -32,8 +32,8 @@ using namespace trelvik;
 constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE_TEXT =
-    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ]\n"
-    "                     [--play N [--pitch-kept | --rekeyed [--fade]] [--replay-pitch HZ]]\n"
+    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ] [--play N\n"
+    "                     [--pitch-kept | --rekeyed [--fade]] [--replay-pitch HZ]]\n"
     "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, 8000 to\n"
     "48000 Hz, up to 15 minutes; of a stereo file the channel the pings are on, or both\n"
     "summed, said on standard error) and decodes them at the speed measured on each ping. One\n"
