@@ -181,24 +181,56 @@ bool isReplacementTemporaryName(std::string_view name) {
     return name.size() > TEMPORARY_MARK.size() && name.ends_with(TEMPORARY_MARK);
 }
 
-int removeStaleTemporaryFiles(const std::filesystem::path& dir) {
+namespace {
+
+// Removes path when it is a plain file no running program holds.
+bool removeIfStale(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;  // a link of that name is not ours to remove
+    struct stat held {};
+    struct stat named {};
+    // Unlocked means no program is writing it; the name must still be this very file.
+    const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                         named.st_ino == held.st_ino && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// Our temporary files in dir, all of them or only those of the file named only.
+int removeStaleIn(const std::filesystem::path& dir, const std::string& only,
+                  std::vector<std::filesystem::path>* linked) {
     int removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path path = it->path();
-        if (!isReplacementTemporaryName(path.filename().string())) continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;  // a link of that name is not ours to remove
-        struct stat held {};
-        struct stat named {};
-        // Unlocked means no program is writing it; the name must still be this very file.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-            named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
-            ::unlink(path.c_str()) == 0) {
-            ++removed;
+        const std::string name = path.filename().string();
+        std::error_code linkError;
+        if (linked != nullptr && it->is_symlink(linkError)) {
+            // A save through this link makes its temporary file beside the link's target.
+            int errnoValue = 0;
+            const std::filesystem::path target = followLinks(path, errnoValue);
+            if (errnoValue == 0 && target.parent_path() != path.parent_path()) {
+                linked->push_back(target);
+            }
         }
-        ::close(fd);
+        if (!isReplacementTemporaryName(name)) continue;
+        if (!only.empty() && !name.starts_with(only + std::string(TEMPORARY_MARK))) continue;
+        if (removeIfStale(path)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+int removeStaleTemporaryFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> linked;
+    int removed = removeStaleIn(dir, "", &linked);
+    for (const std::filesystem::path& target : linked) {
+        std::filesystem::path folder = target.parent_path();
+        if (folder.empty()) folder = ".";
+        removed += removeStaleIn(folder, target.filename().string(), nullptr);
     }
     return removed;
 }

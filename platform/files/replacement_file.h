@@ -56,7 +56,8 @@ class ReplacementFile {
 // Whether name is one of our temporary files: "NAME.trelvik-XXXXXX.tmp".
 bool isReplacementTemporaryName(std::string_view name);
 // Removes temporary files of ours in dir that no running program holds (left by a killed
-// save). Returns how many were removed.
+// save), and those of the files dir's links lead to, beside their targets. Returns how many
+// were removed.
 int removeStaleTemporaryFiles(const std::filesystem::path& dir);
 
 }  // namespace trelvik

@@ -226,6 +226,19 @@ TEST_F(FilesTest, StaleTemporaryFilesAreRemovedAndNoOtherFiles) {
     EXPECT_EQ(contents(dir_ / "notes.tmp"), "the operator's");
 }
 
+// A save through a link leaves its temporary file beside the link's target: that one goes
+// too, but nothing else of ours in that other folder.
+TEST_F(FilesTest, StaleTemporaryFilesOfLinkedFilesAreRemovedBesideTheirTargets) {
+    make("shared/MS-SKEDS.TXT", "the skeds");
+    make("shared/MS-SKEDS.TXT.trelvik-Ab3dE9.tmp", "a killed save through the link");
+    make("shared/SETUP.PAR.trelvik-Cd4eF0.tmp", "another station's");
+    fs::create_symlink("shared/MS-SKEDS.TXT", dir_ / "MS-SKEDS.TXT");
+    EXPECT_EQ(removeStaleTemporaryFiles(dir_), 1);
+    EXPECT_EQ(test::temporaryFilesIn(dir_ / "shared"),
+              std::vector<std::string>{"SETUP.PAR.trelvik-Cd4eF0.tmp"});
+    EXPECT_EQ(contents(dir_ / "MS-SKEDS.TXT"), "the skeds");
+}
+
 TEST(ClassicErrorForErrno, Table) {
     struct Case {
         int errnoValue;
