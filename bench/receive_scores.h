@@ -130,9 +130,13 @@ inline OperatorRow scorePeriod(const std::vector<ModelPing>& pings, const test::
             }
         }
     }
-    for (std::size_t i = 0; i < found.size(); ++i) row.falsePings += used[i] ? 0 : 1;
+    // A ping marked as another station's is shown apart: neither a false ping nor printed text.
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        row.falsePings += used[i] || found[i].otherStation ? 0 : 1;
+    }
     // The printed text: each character against the keyed ones.
     for (const Ping& p : found) {
+        if (p.otherStation) continue;
         for (std::size_t i = 0; i < p.text.size() && i < p.characterStarts.size(); ++i) {
             if (p.text[i] == ' ') continue;
             ++row.printed;

@@ -26,6 +26,8 @@ struct Ping {
     double toneHz = 0.0;
     double lpm = 0.0;             // the speed the text was read at (measured, else as told)
     bool speedMeasured = false;   // lpm measured on the ping itself
+    // Its tone lies far from the period's: another station's ping, shown apart and not copied.
+    bool otherStation = false;
     std::string text;             // decoded at lpm; "" when not decoded
     std::vector<bool> uncertain;  // one per character of text
     // Per character of text: where its first mark begins and its last ends (seconds from the

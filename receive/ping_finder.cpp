@@ -34,6 +34,7 @@ constexpr double EDGE_PROBABILITY = 1e-3;
 // when the phase turns this steadily (length of the sum over the sum of lengths).
 constexpr float CLEAR_TONE = 4.0f;
 constexpr double TONE_LAG_SECONDS = 0.004;
+constexpr double COARSE_LAG_SECONDS = 0.0008;
 constexpr double STEADY_TURN = 0.5;
 // Where the power beside the tone is measured (dots' bandwidths away), the first that fits, and
 // how far the tone's must stand over it.
@@ -43,6 +44,9 @@ constexpr double NARROW_RATIO = 4.0;
 constexpr double CARRIER_LOWEST_HZ = 40.0;
 // Below this sample rate no pitch of the band fits (the callers refuse such recordings).
 constexpr int LOWEST_RATE = 1000;
+// A ping whose tone is this far from the period's is another station's (the partner's Doppler
+// drift and the pitch's error are a few Hz).
+constexpr double OTHER_STATION_HZ = 50.0;
 // Measured speeds this close to the pings' median agree with it.
 constexpr double AGREEING_SHARE = 0.05;
 // Below this (dB) a peak is reported as this.
@@ -88,24 +92,37 @@ void stretchesAbove(const std::vector<float>& values, double threshold, std::siz
 double toneOffsetHz(const DotEnvelope& envelope, const std::vector<float>& relative,
                     const Stretch& s) {
     // The phase turn over a lag where both ends are keyed (the carrier runs on through the
-    // spaces): long enough to measure a few Hz, short enough to stay inside half a turn for the
-    // finder's pitch error and the Doppler drift.
-    const std::size_t lag = std::max<std::size_t>(
-        envelope.wholeValuesPerDot(),
-        static_cast<std::size_t>(std::lround(TONE_LAG_SECONDS / envelope.stepSeconds())));
-    std::complex<double> turn;
-    double size = 0.0;
-    for (std::size_t k = s.first; k + lag <= s.last && k + lag < envelope.values.size(); ++k) {
-        if (relative[k] < CLEAR_TONE || relative[k + lag] < CLEAR_TONE) continue;
-        const std::complex<double> z = std::complex<double>(envelope.values[k + lag]) *
-                                       std::conj(std::complex<double>(envelope.values[k]));
-        turn += z;
-        size += std::abs(z);
-    }
-    // Noise turns every way; without a steady turn the ping is taken at the period's pitch.
-    if (size == 0.0 || std::abs(turn) < STEADY_TURN * size) return 0.0;
-    return std::arg(turn) * envelope.sampleRate /
-           (2.0 * std::numbers::pi * envelope.step * static_cast<double>(lag));
+    // spaces). A short lag first reads a ping that is far off the pitch (another station's)
+    // without ambiguity; a longer one then measures the rest to a few Hz (the finder's pitch
+    // error, the Doppler drift).
+    const double stepSeconds = envelope.stepSeconds();
+    const auto offsetOver = [&](std::size_t lag, double knownHz, double& hz) {
+        std::complex<double> turn;
+        double size = 0.0;
+        const std::complex<double> back = std::polar(
+            1.0, -2.0 * std::numbers::pi * knownHz * stepSeconds * static_cast<double>(lag));
+        for (std::size_t k = s.first; k + lag <= s.last && k + lag < envelope.values.size(); ++k) {
+            if (relative[k] < CLEAR_TONE || relative[k + lag] < CLEAR_TONE) continue;
+            const std::complex<double> z = std::complex<double>(envelope.values[k + lag]) *
+                                           std::conj(std::complex<double>(envelope.values[k]));
+            turn += z;
+            size += std::abs(z);
+        }
+        // Noise turns every way; without a steady turn the offset is not known.
+        if (size == 0.0 || std::abs(turn) < STEADY_TURN * size) return false;
+        hz = knownHz + std::arg(turn * back) /
+                           (2.0 * std::numbers::pi * stepSeconds * static_cast<double>(lag));
+        return true;
+    };
+    const auto lagOf = [&](double seconds) {
+        return std::max<std::size_t>(1,
+                                     static_cast<std::size_t>(std::lround(seconds / stepSeconds)));
+    };
+    double coarse = 0.0;
+    if (!offsetOver(lagOf(COARSE_LAG_SECONDS), 0.0, coarse)) return 0.0;
+    double fine = coarse;
+    const std::size_t lag = std::max(envelope.wholeValuesPerDot(), lagOf(TONE_LAG_SECONDS));
+    return offsetOver(lag, coarse, fine) ? fine : coarse;
 }
 
 // Whether the stretch's power over the noise at the tone is NARROW_RATIO times that at either
@@ -167,7 +184,7 @@ void readPings(std::span<const float> samples, int sampleRate, const DotEnvelope
     std::vector<double> measured;
     for (Ping& ping : result.pings) {
         read(ping, 0.0);
-        if (ping.speedMeasured) measured.push_back(ping.lpm);
+        if (ping.speedMeasured && !ping.otherStation) measured.push_back(ping.lpm);
     }
     result.agreedLpm = agreedSpeed(measured);
     if (result.agreedLpm <= 0.0) return;
@@ -306,6 +323,7 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
         ping.peakSnrDb =
             snr > 0.0 ? std::max(LOWEST_SNR_DB, 10.0 * std::log10(snr)) : LOWEST_SNR_DB;
         ping.toneHz = result.toneHz + toneOffsetHz(envelope, relative, s);
+        ping.otherStation = std::abs(ping.toneHz - result.toneHz) > OTHER_STATION_HZ;
         ping.lpm = settings.partnerLpm;
         result.pings.push_back(std::move(ping));
     }

@@ -37,6 +37,7 @@ constexpr double STRIP_SPAN_HZ = 400.0;
 constexpr int TEXT_COLUMN = 34;  // after the figures and a blank
 constexpr int CHOSEN_COLOUR = 15;
 constexpr int LINE_COLOUR = 7;
+constexpr int OTHER_STATION_COLOUR = 8;
 // A whole period slowed is played for at most this long (the transmit period stops it anyway).
 constexpr double LONGEST_PLAYBACK_SECONDS = 300.0;
 
@@ -132,9 +133,19 @@ void OperatingTerminal::drawPingWindow() {
     if (vga_) pc_.screen.filledBox(1, 137, 638, 251, 0);
     const PeriodPings& found = listener_->pings();
     char header[96];
-    std::snprintf(header, sizeof header, "PINGS from %s:%3d  %4.0f Hz  x%-2d %s",
-                  utTimeOf(listener_->startUtcMicros()).c_str(),
-                  static_cast<int>(found.pings.size()), found.toneHz, pingWindow_.slowdown,
+    // Another station's pings are counted apart: "3+2".
+    const auto others = static_cast<int>(std::count_if(
+        found.pings.begin(), found.pings.end(), [](const Ping& p) { return p.otherStation; }));
+    const int partner = static_cast<int>(found.pings.size()) - others;
+    char counted[24];
+    if (others > 0) {
+        std::snprintf(counted, sizeof counted, "%3d+%d", partner, others);
+    } else {
+        std::snprintf(counted, sizeof counted, "%3d ", partner);
+    }
+    std::snprintf(header, sizeof header, "PINGS from %s:%s %4.0f Hz  x%-2d %s",
+                  utTimeOf(listener_->startUtcMicros()).c_str(), counted, found.toneHz,
+                  pingWindow_.slowdown,
                   pingWindow_.target == PlaybackTarget::PING ? "ping  " : "period");
     printAt(FIRST_ROW, 2, header, 11);
     printAt(FIRST_ROW, 46, "T/H/K play W +/- C L Esc", 3);
@@ -186,13 +197,18 @@ void OperatingTerminal::drawPingList() {
         char figures[64];
         std::snprintf(figures, sizeof figures, "%c%2d %s %5.2fs %+4.0fdB %s", chosen ? '>' : ' ',
                       index + 1, utTimeOf(at).c_str(), ping.lengthSeconds, ping.peakSnrDb, speed);
-        printAt(row, 1, figures, chosen ? CHOSEN_COLOUR : LINE_COLOUR);
+        // Another station's ping is shown grey throughout.
+        const int lineColour =
+            ping.otherStation ? OTHER_STATION_COLOUR : (chosen ? CHOSEN_COLOUR : LINE_COLOUR);
+        printAt(row, 1, figures, lineColour);
         const std::string text = ping.text.substr(0, static_cast<std::size_t>(80 - TEXT_COLUMN));
         const auto fragments = findFragments(text, state_.partnerCall, run_.runMyCall);
         for (std::size_t i = 0; i < text.size(); ++i) {
-            int colour = chosen ? CHOSEN_COLOUR : LINE_COLOUR;
+            int colour = lineColour;
             for (const Fragment& f : fragments) {
-                if (i >= f.start && i < f.start + f.length) colour = fragmentColour(f.kind);
+                if (i >= f.start && i < f.start + f.length && !ping.otherStation) {
+                    colour = fragmentColour(f.kind);
+                }
             }
             if (i < ping.uncertain.size() && ping.uncertain[i]) colour = 8;
             printAt(row, TEXT_COLUMN + static_cast<int>(i), text.substr(i, 1), colour);
@@ -337,6 +353,11 @@ void OperatingTerminal::copyChosenToReceived() {
     const std::vector<ShownPing> pings = shownPings();
     if (station_.msLogOn == 0 || entryActive(false) || pingWindow_.chosen < 0 ||
         pingWindow_.chosen >= static_cast<int>(pings.size())) {
+        console_.beep();
+        return;
+    }
+    // Another station's text is not the partner's: not copied.
+    if (pings[static_cast<std::size_t>(pingWindow_.chosen)].ping->otherStation) {
         console_.beep();
         return;
     }

@@ -105,6 +105,49 @@ TEST(PingFinder, ASteadyCarrierLiftsNeitherTheNoiseNorHidesThePings) {
     EXPECT_TRUE(without.carriers.empty());
 }
 
+// Another station's pings 150 Hz above the partner's, inside the dot filter at 4400 LPM: each
+// ping keeps its own tone, and theirs are marked as another station's and left out of the
+// speed the pings agree on.
+TEST(PingFinder, AnotherStationsPingsAreMarked) {
+    const test::KeyedText partner = test::keyText(MESSAGE, 4400, 15.0);
+    const test::KeyedText other = test::keyText("CQ XY9ZZ ", 3000, 15.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    const std::vector<ModelPing> ours = {
+        {.startSeconds = 1.0,
+         .peakSnrDb = 14.0,
+         .overdense = true,
+         .lengthSeconds = 0.6,
+         .seed = 1},
+        {.startSeconds = 9.0,
+         .peakSnrDb = 13.0,
+         .overdense = true,
+         .lengthSeconds = 0.5,
+         .seed = 2},
+    };
+    const std::vector<ModelPing> theirs = {
+        {.startSeconds = 5.0, .peakSnrDb = 11.0, .decaySeconds = 0.15, .seed = 3},
+        {.startSeconds = 12.5, .peakSnrDb = 11.0, .decaySeconds = 0.15, .seed = 4},
+    };
+    std::vector<float> samples = renderPeriod(period, partner.key, ours);
+    ModelPeriod beside = period;
+    beside.toneHz = period.toneHz + 150.0;
+    std::vector<float> tone;
+    renderPeriod(beside, other.key, theirs, &tone);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] += tone[i];
+    FinderSettings settings;
+    settings.partnerLpm = 4400;
+    const PeriodPings found = findPings(samples, RATE, settings);
+    EXPECT_NEAR(found.toneHz, period.toneHz, 15.0);
+    ASSERT_EQ(found.pings.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const bool theirsHere = i == 1 || i == 3;
+        EXPECT_EQ(found.pings[i].otherStation, theirsHere);
+        EXPECT_NEAR(found.pings[i].toneHz, period.toneHz + (theirsHere ? 150.0 : 0.0), 15.0);
+    }
+}
+
 // A strong keyed ping at the highest speed loses hardly a sample to the blanker (an isolated
 // dot's peaks at most) and reads whole; clicks lose their peaks.
 TEST(ImpulseBlanker, KeepsAStrongToneAndBlanksTheClicks) {
