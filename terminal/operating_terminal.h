@@ -150,8 +150,6 @@ class OperatingTerminal : public KeyerService {
     void pollOperatorInput();
     // A key read inside a transmit period: without the idle pause of the polling loops.
     std::string readKeyInGap();
-    // Whether the next key read in the gap would be "E", the key left where it is.
-    bool endKeyWaiting();
     void handleClick();
     void setFunctionTraps(bool on);
     void changeBackground(int step);

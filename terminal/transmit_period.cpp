@@ -78,6 +78,7 @@ SequencerEvent OperatingTerminal::keyTransmission(bool withIdentification) {
         }
     }
     // Only "E" is taken here; any other key waits for the message loop's own read.
+    if (keyer_.gapHasRoom()) pc_.service();
     takeEndKey();
     if (endSignRequested_) {
         if (!endsBeforePeriodEnd(keyer_.idCharacterSpanMicros(MORSE_INDEX_SK))) {
@@ -197,7 +198,8 @@ void OperatingTerminal::endWithLetterK() {
 }
 
 void OperatingTerminal::takeEndKey() {
-    if (!entryActive(true) && endKeyWaiting()) {
+    // The keyer's gaps and the loops' polls take the keys in; a look costs the keying nothing.
+    if (!entryActive(true) && asciiUpperCase(pc_.keyboard.peekKey()) == "E") {
         pc_.keyboard.readKey();
         endSignRequested_ = true;
     }
@@ -255,11 +257,6 @@ bool OperatingTerminal::periodEndTest() {
 std::string OperatingTerminal::readKeyInGap() {
     if (keyer_.gapHasRoom()) pc_.service();
     return pc_.keyboard.readKey();
-}
-
-bool OperatingTerminal::endKeyWaiting() {
-    if (keyer_.gapHasRoom()) pc_.service();
-    return asciiUpperCase(pc_.keyboard.peekKey()) == "E";
 }
 
 }  // namespace trelvik
