@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <initializer_list>
+#include <new>
 
 namespace trelvik {
 
@@ -95,6 +97,42 @@ bool commandLineArea(unsigned long& start, unsigned long& end) {
 }
 
 }  // namespace
+
+std::atomic<int>& sharedPttOnFlag() {
+    static std::atomic<int>* flag = [] {
+        void* page = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        // Without a shared page the guards see none of it; the program goes on without.
+        return page == MAP_FAILED ? new std::atomic<int>(0) : new (page) std::atomic<int>(0);
+    }();
+    return *flag;
+}
+
+bool processStopped(pid_t pid) {
+    char path[40] = "/proc/";
+    // The number written by hand: no formatting function is async-signal-safe.
+    char digits[16];
+    int count = 0;
+    for (unsigned long n = static_cast<unsigned long>(pid); n > 0 && count < 15; n /= 10) {
+        digits[count++] = static_cast<char>('0' + n % 10);
+    }
+    std::size_t at = 6;
+    while (count > 0) path[at++] = digits[--count];
+    for (const char* tail = "/stat"; *tail != '\0'; ++tail) path[at++] = *tail;
+    path[at] = '\0';
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[512];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return false;
+    // The state follows the last ')' of the name and a blank.
+    ssize_t close = -1;
+    for (ssize_t i = 0; i < got; ++i) {
+        if (text[i] == ')') close = i;
+    }
+    return close >= 0 && close + 2 < got && text[close + 2] == 'T';
+}
 
 void nameGuardProcess(const char* name) {
     ::prctl(PR_SET_NAME, name, 0, 0, 0);

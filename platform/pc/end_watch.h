@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <functional>
 
 namespace trelvik {
@@ -29,6 +30,13 @@ void ignoreProgramSignals();
 // for the program (pkill trelvik, pkill -f trelvik) does not end its guard with it. The name
 // holds at most 15 characters. Async-signal-safe.
 void nameGuardProcess(const char* name);
+
+// One flag the program shares with its guards (made on first use, so before the first guard
+// is started): 1 while the rig has PTT on by the program's command.
+std::atomic<int>& sharedPttOnFlag();
+
+// In the child: whether the process is stopped (SIGSTOP, SIGTSTP). Async-signal-safe.
+bool processStopped(pid_t pid);
 
 // In the child: returns when the program's last descriptor of the pipe has closed.
 void waitForProgramEnd(int pipeRead);

@@ -3,12 +3,14 @@
 #include "platform/rig/rig_guard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +37,11 @@ std::string onPath(const std::string& program) {
     }
 }
 
+// How often the guard looks whether the program is stopped.
+constexpr int STOP_LOOK_MS = 20;
+
+void watchTheProgram(char* const* argv);
+
 // After fork: only async-signal-safe calls (the program has other threads).
 [[noreturn]] void guardMain(int pipeRead, char* const* argv) {
     ignoreProgramSignals();
@@ -50,10 +57,47 @@ std::string onPath(const std::string& program) {
     }
     ::syscall(SYS_close_range, GUARD_PIPE_FD + 1, ~0U, 0);
     nameGuardProcess(RIG_GUARD_NAME);
-    waitForProgramEnd(GUARD_PIPE_FD);
+    watchTheProgram(argv);
     ::close(GUARD_PIPE_FD);
     ::execv(argv[0], argv);
     ::_exit(1);
+}
+
+// Until the program ends: while it is stopped (SIGSTOP cannot be caught) with PTT on, rigctl
+// takes PTT off once a stop. The program holds PTT off itself after SIGCONT.
+void watchTheProgram(char* const* argv) {
+    const pid_t program = ::getppid();
+    std::atomic<int>& pttOn = sharedPttOnFlag();
+    bool takenThisStop = false;
+    for (;;) {
+        struct pollfd end {
+            GUARD_PIPE_FD, POLLIN, 0
+        };
+        const int ready = ::poll(&end, 1, STOP_LOOK_MS);
+        if (ready > 0) {
+            char byte = 0;
+            const ssize_t got = ::read(GUARD_PIPE_FD, &byte, 1);
+            if (got == 0 || (got < 0 && errno != EINTR)) return;
+            continue;
+        }
+        // The flag first: /proc is read only while PTT may be on.
+        if (pttOn.load() != 1 || !processStopped(program)) {
+            takenThisStop = false;
+            continue;
+        }
+        if (takenThisStop) continue;
+        takenThisStop = true;
+        const pid_t rigctl = ::fork();
+        if (rigctl == 0) {
+            ::execv(argv[0], argv);
+            ::_exit(127);
+        }
+        if (rigctl > 0) {
+            int status = 0;
+            while (::waitpid(rigctl, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -68,6 +112,7 @@ RigPttGuard::RigPttGuard(const RigOptions& options) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    sharedPttOnFlag();  // made before the guard, so that both see the same one
     watch_ = startEndWatch([&argv](int pipeRead) { guardMain(pipeRead, argv.data()); });
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/keying/key_line_safety.h"
 #include "platform/keying/keying_line.h"
+#include "platform/pc/end_watch.h"
 
 namespace trelvik {
 
@@ -192,7 +193,10 @@ void ThreadedRig::worked() {
 }
 
 bool ThreadedRig::sendPtt(std::unique_lock<std::mutex>& lock, bool on) {
-    if (on) mayBeOn_ = true;
+    if (on) {
+        mayBeOn_ = true;
+        sharedPttOnFlag().store(1);  // the guards see a stop with PTT maybe on
+    }
     const std::string why = unlocked(lock, [this, on] { return link_->setPtt(on); });
     if (!why.empty()) {
         sent_ = PttState::UNKNOWN;
@@ -202,7 +206,10 @@ bool ThreadedRig::sendPtt(std::unique_lock<std::mutex>& lock, bool on) {
         return false;
     }
     sent_ = on ? PttState::ON : PttState::OFF;
-    if (!on) mayBeOn_ = false;
+    if (!on) {
+        mayBeOn_ = false;
+        sharedPttOnFlag().store(0);
+    }
     worked();
     confirmed_.notify_all();
     return true;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include "platform/keying/key_line_safety.h"
@@ -317,6 +318,39 @@ TEST(HamlibRig, TheEndTellsWhetherTheRigConfirmedPttOff) {
     EXPECT_EQ(test::pttByRigctl(rigctld.port()), 0);
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(relay.connections(), atTheEnd + 1) << "the guard's only: none of the rig's";
+}
+
+// SIGSTOP cannot be caught: the guard sees the program stopped with PTT on and takes it off.
+TEST(HamlibRig, WhileTheProgramIsStoppedTheGuardTakesPttOff) {
+    test::Rigctld rigctld;
+    TRELVIK_NEED_RIGCTLD(rigctld);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        const RigOptions options = network(rigctld);
+        RigPttGuard guard(options);
+        if (!guard.active()) _exit(4);
+        ThreadedRig rig(std::make_unique<HamlibRigLink>(options), true);
+        rig.setPtt(true);
+        const char byte = 'r';
+        if (::write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not start its guard";
+    ::close(ready[0]);
+    EXPECT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 1; }));
+    const auto stopped = std::chrono::steady_clock::now();
+    ::kill(child, SIGSTOP);
+    EXPECT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 0; }));
+    std::cout << "[figure] SIGSTOP with PTT on: off after "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count()
+              << " s (as rigctl sees it)\n";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 // A link that answers until told not to.
