@@ -14,9 +14,10 @@ namespace trelvik {
 
 enum class SkedField : std::int16_t { DATE_TIME, CALL, FREQ, SPEED, RXSP, STR, INFO };
 
-// The names shown for the choice, in the order Left and Right step through them.
+// The names shown for the choice, in the order Left and Right step through them; each as
+// wide as the longest, so a shorter one covers it.
 inline constexpr std::array<std::string_view, 7> SKED_FIELD_NAMES = {
-    "date&ti", "call   ", "freq  ", "speed ", "rxsp ", "str   ", "info  "};
+    "date&time", "call     ", "freq     ", "speed    ", "rxsp     ", "str      ", "info     "};
 
 // Sort key: skedKey for the date; the text for call, band, str and info; the speeds as
 // " 0950" / " 1000" so that three- and four-digit speeds order as text.

@@ -91,7 +91,8 @@ void OperatingTerminal::drawOperatingScreen() {
     printAt(25, 77, numberText(static_cast<long>(station_.keyingPort)), 14);
     if (vga_) {
         drawVgaFrame();
-        if (!records_.starFieldDrawn) drawStarField();
+        // In blocks the stars would stand among the text.
+        if (!records_.starFieldDrawn && !pc_.frontEnd.picturesInBlocks()) drawStarField();
     } else {
         for (int row : {2, 6, 10, 19, 23}) printAt(row, 1, std::string(80, '\xC4'), 7);
     }
@@ -285,7 +286,7 @@ void OperatingTerminal::showPhasePrompt() {
             printAt(4, 11, "or change background colour (arrow up/dwn) NOW!", 14);
             break;
         case PHASE_WAITING:
-            printAt(1, 2, "Waiting for start  ", 2);
+            showPhaseLabel();  // "STBY, waiting start", as before the sked editor
             break;
         default:
             showPhaseLabel();

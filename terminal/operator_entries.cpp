@@ -169,8 +169,9 @@ void OperatingTerminal::completeEntry() {
             long speed = leadingNumber(entry.text);
             if (speed < 40) speed = 40;
             station_.msSpeedLpm = static_cast<std::int16_t>(speed);
+            // As the screen first shows it ("Speed:.. 1000  LPM"), the new speed in yellow.
             printAt(8, 2, "Speed:...       ", 7);
-            printAt(8, 11, formatUsing("####", {static_cast<double>(speed)}), 14);
+            printAt(8, 10, numberText(speed), 14);
             printAt(8, 17, "LPM", 7);
             computeKeyingTiming(records_.timing, station_.msSpeedLpm, station_.cwIdSpeedLpm,
                                 station_.speedIndex);

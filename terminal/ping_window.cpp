@@ -132,6 +132,9 @@ void OperatingTerminal::drawPingWindow() {
     for (int row = FIRST_ROW; row <= LAST_ROW; ++row) printAt(row, 1, std::string(80, ' '), 7);
     if (vga_) pc_.screen.filledBox(1, 137, 638, 251, 0);
     const PeriodPings& found = listener_->pings();
+    // The partner's tone is known from pings only.
+    char tone[16] = "       ";
+    if (!found.pings.empty()) std::snprintf(tone, sizeof tone, "%4.0f Hz", found.toneHz);
     char header[96];
     // Another station's pings are counted apart: "3+2".
     const auto others = static_cast<int>(std::count_if(
@@ -143,8 +146,8 @@ void OperatingTerminal::drawPingWindow() {
     } else {
         std::snprintf(counted, sizeof counted, "%3d ", partner);
     }
-    std::snprintf(header, sizeof header, "PINGS from %s:%s %4.0f Hz  x%-2d %s",
-                  utTimeOf(listener_->startUtcMicros()).c_str(), counted, found.toneHz,
+    std::snprintf(header, sizeof header, "PINGS from %s:%s %s  x%-2d %s",
+                  utTimeOf(listener_->startUtcMicros()).c_str(), counted, tone,
                   pingWindow_.slowdown,
                   pingWindow_.target == PlaybackTarget::PING ? "ping  " : "period");
     printAt(FIRST_ROW, 2, header, 11);

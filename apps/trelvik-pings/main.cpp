@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -178,6 +179,7 @@ int playPings(const WavContents& wav, const PeriodPings& found, const PingsArgum
         std::fprintf(stderr, "trelvik-pings: no sound output to play on: %s\n", problem.c_str());
         return EXIT_BAD_INPUT;
     }
+    bool first = true;
     for (const Ping& ping : found.pings) {
         const double pitch = args.replayPitchHz != 0 ? args.replayPitchHz : REKEYED_PITCH_HZ;
         std::vector<float> slowed;
@@ -197,9 +199,14 @@ int playPings(const WavContents& wav, const PeriodPings& found, const PingsArgum
         }
         problem = output->play(std::move(slowed), wav.sampleRate);
         if (!problem.empty()) {
-            std::fprintf(stderr, "trelvik-pings: cannot play: %s\n", problem.c_str());
+            // A device that cannot be opened shows at the first play: no sound output either.
+            const std::string_view prefix = "sound output: ";
+            if (first && problem.starts_with(prefix)) problem.erase(0, prefix.size());
+            std::fprintf(stderr, "trelvik-pings: %s: %s\n",
+                         first ? "no sound output to play on" : "cannot play", problem.c_str());
             return EXIT_BAD_INPUT;
         }
+        first = false;
         while (output->playing()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }

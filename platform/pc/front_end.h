@@ -44,6 +44,9 @@ class FrontEnd {
     virtual void resume() {}
     // Whether the 640x350 16-colour mode can be shown.
     virtual bool graphicsAvailable() const { return true; }
+    // Whether the graphics are shown reduced to blocks (the terminal): single points, such as
+    // a star field, would stand among the text as blocks.
+    virtual bool picturesInBlocks() const { return false; }
     // The program is ending (any reason).
     virtual void finish(const Screen&) {}
     // After finish(): whether output the run was asked for (snapshots) could not be written.

@@ -211,10 +211,15 @@ TEST_F(TrelvikPingsTest, PlaySoundsThePingsOnTheSoundOutput) {
         EXPECT_GT(played.size(), 1000u);
         EXPECT_NE(played.find_first_not_of(std::string(1, '\0')), std::string::npos);
     }
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    const Outcome none = run({(dir_ / "one.wav").string(), "--speed", "2000", "--play", "3"});
-    EXPECT_EQ(none.status, 2);
-    EXPECT_EQ(none.err.rfind("trelvik-pings: no sound output to play on: ", 0), 0u) << none.err;
+    // No driver, or a driver whose device will not open (as ALSA without a card): the same.
+    setenv("SDL_DISKAUDIOFILE", (dir_ / "no-folder" / "played.raw").c_str(), 1);
+    for (const char* driver : {"no-such-driver", "disk"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        const Outcome none = run({(dir_ / "one.wav").string(), "--speed", "2000", "--play", "3"});
+        EXPECT_EQ(none.status, 2);
+        EXPECT_EQ(none.err.rfind("trelvik-pings: no sound output to play on: ", 0), 0u) << none.err;
+        EXPECT_EQ(none.err.find("sound output: "), std::string::npos) << none.err;
+    }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");

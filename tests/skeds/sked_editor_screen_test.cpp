@@ -237,9 +237,12 @@ TEST_F(SkedEditorScreen, ChangeAcceptsATwoDigitBand) {
 TEST_F(SkedEditorScreen, SortAndCountOnTheScreen) {
     writeSkeds({EARLY, LATE, {"26-12.0000", "DL1AB", "432", 1000, 1000, "C", ""}});
     run("00:00:00",
-        "key F6\nkey Right\nkey Right\nkey Right\nkey Enter\nsnap sorted\n"
+        "key F6\nsnap choose\nkey Right\nsnap call\nkey Right\nkey Right\nkey Enter\nsnap sorted\n"
         "key F5\nkey Right\nkey Right\nkey Enter\ntype 950\nkey Enter\nsnap counted\nkey Enter\n"
         "key End\n");
+    // The field's whole name, and a shorter one covering it.
+    EXPECT_TRUE(contains(snap("choose")[22], "date&time")) << snap("choose")[22];
+    EXPECT_TRUE(contains(snap("call")[22], "call     ")) << snap("call")[22];
     const auto sorted = snap("sorted");
     EXPECT_TRUE(contains(sorted[4], "LATE"));  // 950 before 1000
     EXPECT_TRUE(contains(sorted[5], "EARLY") || contains(sorted[5], "DL1AB"));

@@ -20,8 +20,9 @@ TEST(EntriesScenario, SpeedEntry) {
         "2026-12-24T12:04:00",
         CONTACT + "key F9\ntype 1200\nsnap fast\nkey F9\ntype 30\nkey Enter\nsnap slow\n");
     scenario.run();
-    EXPECT_EQ(scenario.snapText("fast", 8, 11, 14), "1200");
-    EXPECT_EQ(scenario.snapText("slow", 8, 11, 19), "  40  LPM");
+    // In the form the screen first shows and each refresh redraws.
+    EXPECT_EQ(scenario.snapText("fast", 8, 2, 19), "Speed:.. 1200  LPM");
+    EXPECT_EQ(scenario.snapText("slow", 8, 2, 19), "Speed:.. 40    LPM");
     EXPECT_EQ(scenario.station.msSpeedLpm, 40);
     EXPECT_EQ(scenario.records.timing.msDotMicros, 6000000 / 40);
     EXPECT_EQ(scenario.snapText("slow", 8, 42, 64), std::string(23, ' '));

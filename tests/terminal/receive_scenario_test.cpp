@@ -95,6 +95,23 @@ TEST(ReceiveScenario, TheChosenPingPlaysSlowedAndTransmittingStopsItOnTheKeyingT
     }
 }
 
+TEST(ReceiveScenario, NoToneBeforeAPingAndThePingRowsStayWholeAfterAnEntry) {
+    // The window before the first burst (12:08:10); a received text typed after both.
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:08:00\nkey R\nsnap empty\nkey Esc\nuntil 12:09:40\n"
+                            "snap before\nkey L\ntype rrr\nkey Enter\nsnap after\n");
+    hearTheReceiver(scenario);
+    scenario.run();
+    const std::string header = scenario.snapText("empty", 11, 2, 45);
+    EXPECT_NE(header.find(":  0 "), std::string::npos) << header;
+    EXPECT_EQ(header.find("Hz"), std::string::npos) << "no tone without a ping: " << header;
+    const std::string rows = scenario.snapText("before", 4, 57, 79);
+    ASSERT_EQ(rows.rfind("Pings:  2 last ", 0), 0u) << rows;
+    EXPECT_EQ(scenario.snapText("after", 4, 57, 79), rows);
+    EXPECT_EQ(scenario.snapText("after", 5, 57, 79), scenario.snapText("before", 5, 57, 79));
+}
+
 // The pings agree on a speed a fifth above the told one: the ping row says so, and each ping's
 // line has it; at the told speed the row shows no speed.
 TEST(ReceiveScenario, ThePingRowSaysWhenThePartnerKeysAtAnotherSpeed) {

@@ -27,15 +27,28 @@ inline const std::string CONTACT = "key Enter\nkey Y\nkey F1\ntype EF2GH\nkey En
 
 enum class RunEnd { END_OF_RUN, RESTART, OTHER };
 
+// The headless front end showing pictures as the terminal's does: in blocks.
+class BlockPictureFrontEnd : public HeadlessFrontEnd {
+  public:
+    using HeadlessFrontEnd::HeadlessFrontEnd;
+    bool picturesInBlocks() const override { return true; }
+};
+
 class Scenario {
   public:
     // start: "YYYY-MM-DDTHH:MM:SS" UT.
-    Scenario(const char* start, const std::string& script) : clock_(utcOf(start)) {
+    Scenario(const char* start, const std::string& script, bool picturesInBlocks = false)
+        : clock_(utcOf(start)) {
         std::string error;
         std::vector<ScriptStep> steps;
         EXPECT_TRUE(parseScript(script, steps, error)) << error;
-        frontEnd_ =
-            std::make_unique<HeadlessFrontEnd>(std::move(steps), folder_.dir().string(), &clock_);
+        if (picturesInBlocks) {
+            frontEnd_ = std::make_unique<BlockPictureFrontEnd>(std::move(steps),
+                                                               folder_.dir().string(), &clock_);
+        } else {
+            frontEnd_ = std::make_unique<HeadlessFrontEnd>(std::move(steps), folder_.dir().string(),
+                                                           &clock_);
+        }
         pc_ = std::make_unique<Pc>(clock_, *frontEnd_);
         console_ = std::make_unique<Console>(*pc_);
         station.myCall = "AB1CD";
@@ -102,6 +115,8 @@ class Scenario {
         }
         return text;
     }
+    // Where the script's snapshots are (NAME.txt and NAME.png).
+    const std::filesystem::path& snapDir() const { return folder_.dir(); }
     std::string logText() const {
         std::string text;
         readWholeFile(folder_.dir() / "ms-log.txt", text);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/display/render.h"
 #include "tests/terminal/scenario_fixture.h"
 
 namespace trelvik {
@@ -79,6 +82,31 @@ TEST(ScreenScenario, TransmitPhaseLabels) {
     // The PgUp and S labels are blank while transmitting.
     EXPECT_EQ(scenario.snapText("vga", 21, 69, 79), std::string(11, ' '));
     EXPECT_EQ(scenario.snapText("vga", 22, 69, 79), std::string(11, ' '));
+}
+
+TEST(ScreenScenario, TheSkedEditorLeftWhileWaitingGivesTheWaitingLabelBack) {
+    Scenario scenario("2026-12-24T12:04:00", CONTACT + "snap before\nkey S\nwait 1\nsnap after\n");
+    scenario.skedEditor = [] {};
+    scenario.run();
+    EXPECT_EQ(scenario.snapText("before", 1, 2, 20), "STBY, waiting start");
+    EXPECT_EQ(scenario.snapText("after", 1, 2, 20), "STBY, waiting start");
+}
+
+TEST(ScreenScenario, NoStarFieldWherePicturesAreShownInBlocks) {
+    // Among the stars are points of colour 5 (magenta), a colour the screen has nowhere else.
+    for (const bool inBlocks : {false, true}) {
+        SCOPED_TRACE(inBlocks);
+        Scenario scenario("2026-12-24T12:04:00", CONTACT + "snap screen\n", inBlocks);
+        scenario.run();
+        RgbImage image;
+        ASSERT_TRUE(readPng((scenario.snapDir() / "screen.png").string(), image));
+        const auto points = std::count(image.pixels.begin(), image.pixels.end(), 0xAA00AAu);
+        if (inBlocks) {
+            EXPECT_EQ(points, 0);
+        } else {
+            EXPECT_GT(points, 5) << "the window has its stars";
+        }
+    }
 }
 
 TEST(ScreenScenario, XOnTheStartingScreenSelectsTheBusyLoops) {

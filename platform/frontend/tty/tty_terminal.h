@@ -38,6 +38,7 @@ class TtyFrontEnd : public FrontEnd {
     void resume() override;
     // Graphics screens run and are shown reduced to block characters.
     bool graphicsAvailable() const override { return true; }
+    bool picturesInBlocks() const override { return true; }
     void finish(const Screen& screen) override;
 
   private:
