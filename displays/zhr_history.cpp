@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/pc/pc.h"
 #include "ui/console.h"
 
 namespace trelvik {
@@ -47,10 +48,12 @@ void drawLabels(Console& console, const std::string& showerName) {
     console.setColour(14);
 }
 
-void drawGrid(Screen& screen) {
+// decadesOnly: the lines at 10, 100 and 1000 alone. Shown in blocks, the lines between
+// them would fill every cell and hide the bars.
+void drawGrid(Screen& screen, bool decadesOnly) {
     screen.line(40, 300, 50, 300, GRID_COLOUR);
     for (int decade = 1; decade <= 100; decade *= 10) {
-        const int first = decade == 1 ? 2 : decade;
+        const int first = decadesOnly ? 10 * decade : decade == 1 ? 2 : decade;
         for (int v = first; v <= 10 * decade; v += decade) {
             const int y = px(zhrHistoryY(v));
             screen.line(40, y, 600, y, GRID_COLOUR);
@@ -67,7 +70,7 @@ void drawZhrHistory(Console& console, const std::string& showerName, const ZhrHi
     console.setColour(14, TITLE_BACKGROUND_EGA);
     Screen& screen = console.screen();
     drawLabels(console, showerName);
-    drawGrid(screen);
+    drawGrid(screen, console.pc().frontEnd.picturesInBlocks());
     for (std::size_t j = 0; j < history.size(); ++j) {
         const double x = BAR_STEP_PX * static_cast<double>(j);
         // A 1 (also the file's "no data" 0) has no height.

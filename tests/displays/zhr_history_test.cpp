@@ -30,6 +30,34 @@ int barRight(int j) {
     return static_cast<int>(std::lround(66 + 17.333 * j)) - 1;
 }
 
+// The front end of the terminal, which shows pictures in blocks.
+class BlockFrontEnd : public FrontEnd {
+  public:
+    std::string name() const override { return "blocks"; }
+    bool picturesInBlocks() const override { return picturesInBlocks_; }
+    bool picturesInBlocks_ = false;
+};
+
+TEST(ZhrHistory, InBlocksOnlyTheDecadeLinesAreDrawnSoTheBarsShow) {
+    // The grid's colour 1 at the left of the frame, on the lines of 20 and of 100.
+    const int x = 45;
+    const int line20 = static_cast<int>(std::lround(zhrHistoryY(20)));
+    const int line100 = static_cast<int>(std::lround(zhrHistoryY(100)));
+    for (const bool inBlocks : {false, true}) {
+        SCOPED_TRACE(inBlocks);
+        SimulatedClock clock(0);
+        BlockFrontEnd frontEnd;
+        frontEnd.picturesInBlocks_ = inBlocks;
+        Pc pc(clock, frontEnd);
+        Console console(pc);
+        ZhrHistoryRow history{};
+        history.fill(1);
+        drawZhrHistory(console, "Perseids", history);
+        EXPECT_EQ(pc.screen.pixel(x, line100), 1);
+        EXPECT_EQ(pc.screen.pixel(x, line20), inBlocks ? 0 : 1);
+    }
+}
+
 TEST(ZhrHistory, BarsAboveAThousandLeaveTheFrameAndOnesDrawNothing) {
     PeakSession s("2026-01-01T00:00:00", "snap chart\nkey Space\n");
     ZhrHistoryRow history{};
