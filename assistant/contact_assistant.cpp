@@ -37,7 +37,7 @@ const HeardPeriod& ContactAssistant::endPeriod(std::int64_t startUtcMicros, int 
     heard.copy = combinePings(pings.pings, forms_);
     takeHeard(base_, heardAcrossPeriods(heard.copy), autoConfirm);
     for (const Ping& p : pings.pings) {
-        if (p.text.empty()) continue;
+        if (p.text.empty() || p.otherStation) continue;
         longestSeconds_ = std::max(longestSeconds_, p.lengthSeconds);
         strongestDb_ = std::max(strongestDb_, p.peakSnrDb);
     }

@@ -273,6 +273,8 @@ std::string PeriodCopy::confidenceMarks() const {
 PeriodCopy combinePings(const std::vector<Ping>& pings, const std::vector<MessageForm>& forms) {
     std::vector<CopyFragment> fragments;
     for (const Ping& ping : pings) {
+        // Another station's pings carry another message.
+        if (ping.otherStation) continue;
         CopyFragment f = fragmentOf(ping);
         if (!f.empty()) fragments.push_back(std::move(f));
     }

@@ -42,6 +42,16 @@ const HeardItem& item(const HeardItems& heard, ContactItem which) {
     return heard[indexOf(which)];
 }
 
+// A station beside the partner's pitch sends its own message: its pings stay out of the copy.
+TEST(PeriodCopy, AnotherStationsPingsAreLeftOut) {
+    const auto forms = partnerForms(PARTNER, OWN);
+    std::vector<Ping> pings = fragments({"AB1CD EF2", "CQ JK3LM CQ JK3LM"});
+    pings[1].otherStation = true;
+    const PeriodCopy copy = combinePings(pings, forms);
+    EXPECT_EQ(copy.fragments, 1);
+    EXPECT_EQ(copy.text().find("JK3LM"), std::string::npos) << copy.text();
+}
+
 // Pieces of the partner's calls, across the repeat ("GHAB": one message's end, the next's
 // start), one with a wrong letter that the others outvote.
 TEST(PeriodCopy, FragmentsOfTheCallsCombineOnTheRepeatAndVote) {
