@@ -239,7 +239,7 @@ TEST(HamlibRig, ADroppedConnectionIsMadeAgainAndPttGoesOff) {
     test::RigRelay relay(rigctld.port());
     ThreadedRig rig(std::make_unique<HamlibRigLink>(throughRelay(relay)), true, QUICK);
     rig.setPtt(true);
-    ASSERT_EQ(test::pttByRigctl(rigctld.port()), 1);
+    ASSERT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 1; }));
     relay.setMode(test::RigRelay::Mode::BLACKHOLE);
     relay.dropConnections();
     rig.setPtt(false);
@@ -263,7 +263,7 @@ TEST(HamlibRig, PttIsBackOnAfterARigctldRestart) {
     TRELVIK_NEED_RIGCTLD(rigctld);
     ThreadedRig rig(std::make_unique<HamlibRigLink>(network(rigctld)), true, QUICK);
     rig.setPtt(true);
-    ASSERT_EQ(test::pttByRigctl(rigctld.port()), 1);
+    ASSERT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 1; }));
     rigctld.restart();
     ASSERT_TRUE(rigctld.started());
     EXPECT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 1; }));
@@ -308,7 +308,7 @@ TEST(HamlibRig, TheEndTellsWhetherTheRigConfirmedPttOff) {
     ASSERT_TRUE(guard.active());
     ThreadedRig rig(std::make_unique<HamlibRigLink>(options), true, QUICK);
     rig.setPtt(true);
-    ASSERT_EQ(test::pttByRigctl(rigctld.port()), 1);
+    ASSERT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 1; }));
     relay.setMode(test::RigRelay::Mode::BLACKHOLE);
     EXPECT_FALSE(rig.endPtt());
     const int atTheEnd = relay.connections();
