@@ -24,8 +24,8 @@ struct Ping {
     double lengthSeconds = 0.0;
     double peakSnrDb = 0.0;  // tone power over the noise in 2500 Hz, at the ping's peak
     double toneHz = 0.0;
-    double lpm = 0.0;             // the speed the text was read at (measured, else as told)
-    bool speedMeasured = false;   // lpm measured on the ping itself
+    double lpm = 0.0;            // the speed the text was read at (measured, else as told)
+    bool speedMeasured = false;  // lpm measured on the ping itself
     // Its tone lies far from the period's: another station's ping, shown apart and not copied.
     bool otherStation = false;
     std::string text;             // decoded at lpm; "" when not decoded
