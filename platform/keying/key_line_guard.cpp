@@ -3,6 +3,7 @@
 #include "platform/keying/key_line_guard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -21,6 +22,30 @@ namespace {
 constexpr int GUARD_PORT_FD = 3;
 constexpr int GUARD_PIPE_FD = 4;
 constexpr int GUARD_PRIORITY = 11;  // the keying thread asks for 10
+// How often the guard looks whether the program is stopped with the lines up.
+constexpr int STOP_LOOK_MS = 5;
+
+// Until the program ends: while it is stopped (SIGSTOP cannot be caught) with the lines up,
+// they are lowered. The program holds them low itself after SIGCONT until its next
+// transmission.
+void guardTheLines(pid_t program) {
+    for (;;) {
+        pollfd end{GUARD_PIPE_FD, POLLIN, 0};
+        if (::poll(&end, 1, STOP_LOOK_MS) > 0) {
+            // The program never writes: the pipe reads end-of-file when it has ended.
+            char byte = 0;
+            const ssize_t got = ::read(GUARD_PIPE_FD, &byte, 1);
+            if (got == 0 || (got < 0 && errno != EINTR)) return;
+            continue;
+        }
+        // The lines first: /proc is read only while the key may be down.
+        int bits = 0;
+        if (::ioctl(GUARD_PORT_FD, TIOCMGET, &bits) != 0) continue;
+        if ((bits & (TIOCM_DTR | TIOCM_RTS)) == 0 || !processStopped(program)) continue;
+        int low = 0;
+        ::ioctl(GUARD_PORT_FD, TIOCMSET, &low);
+    }
+}
 
 // The guard's whole life, after fork: only async-signal-safe calls (the program may have
 // other threads).
@@ -43,7 +68,7 @@ constexpr int GUARD_PRIORITY = 11;  // the keying thread asks for 10
     sched_param priority{};
     priority.sched_priority = GUARD_PRIORITY;
     ::sched_setscheduler(0, SCHED_FIFO, &priority);
-    waitForProgramEnd(GUARD_PIPE_FD);
+    guardTheLines(::getppid());
     int bits = 0;
     ::ioctl(GUARD_PORT_FD, TIOCMSET, &bits);
     ::_exit(0);

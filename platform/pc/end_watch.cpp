@@ -147,12 +147,4 @@ void nameGuardProcess(const char* name) {
     for (; i < size; ++i) area[i] = '\0';
 }
 
-void waitForProgramEnd(int pipeRead) {
-    // The program never writes: the read returns when its last descriptor of the pipe closes.
-    for (char byte = 0;;) {
-        const ssize_t got = ::read(pipeRead, &byte, 1);
-        if (got == 0 || (got < 0 && errno != EINTR)) return;
-    }
-}
-
 }  // namespace trelvik

@@ -38,7 +38,4 @@ std::atomic<int>& sharedPttOnFlag();
 // In the child: whether the process is stopped (SIGSTOP, SIGTSTP). Async-signal-safe.
 bool processStopped(pid_t pid);
 
-// In the child: returns when the program's last descriptor of the pipe has closed.
-void waitForProgramEnd(int pipeRead);
-
 }  // namespace trelvik

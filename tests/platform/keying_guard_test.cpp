@@ -116,5 +116,65 @@ TEST(KeyLineGuard, KillNineInADashLowersTheLinesWithinTenMilliseconds) {
     EXPECT_NO_THROW(SerialKeyingLine again(device));
 }
 
+// SIGSTOP cannot be caught: a program stopped in a dash would keep the transmitter on for the
+// whole stop. The guard sees the stop and lowers the lines.
+TEST(KeyLineGuard, AProgramStoppedInADashHasItsLinesLowered) {
+    const std::string device = test::serialTestDevice();
+    if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
+    const test::SerialPortLock lock;
+    try {
+        SerialKeyingLine probe(device);
+        if (!probe.failure().empty()) GTEST_SKIP() << "no modem lines: " << probe.failure();
+    } catch (const std::runtime_error& error) {
+        GTEST_SKIP() << "no serial port to key: " << error.what();
+    }
+    const int other = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        char status = 'f';
+        try {
+            auto* line = new SerialKeyingLine(device);  // never closed: kill -9 ends it
+            if (line->failure().empty()) {
+                line->write(3);
+                status = 'k';
+            }
+        } catch (const std::exception&) {
+        }
+        if (::write(ready[1], &status, 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char status = 0;
+    ASSERT_EQ(::read(ready[0], &status, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(status, 'k') << "the child could not key " << device;
+    // Up while the program runs, however long the mark.
+    const timespec running{0, 50000000};
+    ::nanosleep(&running, nullptr);
+    EXPECT_EQ(linesOf(other), KEYED);
+    ASSERT_EQ(::kill(child, SIGSTOP), 0);
+    const std::int64_t stopped = nowMicros();
+    std::int64_t lowAt = -1;
+    while (nowMicros() - stopped < 2000000) {
+        if (linesOf(other) == 0) {
+            lowAt = nowMicros();
+            break;
+        }
+        const timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(child, SIGKILL);
+    ::kill(child, SIGCONT);
+    int waitStatus = 0;
+    ::waitpid(child, &waitStatus, 0);
+    ::close(other);
+    EXPECT_GE(lowAt, 0) << "DTR and RTS still up two seconds into the stop";
+}
+
 }  // namespace
 }  // namespace trelvik
