@@ -44,13 +44,10 @@ void keyUpAndStop(int) {
     const int savedErrno = errno;
     holdKeyingLinesUpAfterStop();
     if (void (*step)() = signalStopStep.load(); step != nullptr) step();
-    setHandler(SIGTSTP, SIG_DFL, 0);
-    sigset_t just;
-    sigemptyset(&just);
-    sigaddset(&just, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &just, nullptr);
-    raise(SIGTSTP);  // stopped here until SIGCONT
-    setHandler(SIGTSTP, keyUpAndStop, 0);
+    // SIGSTOP, not SIGTSTP's own default action: the kernel drops that for a process group
+    // that no shell of the session watches (a group started by a service or a script), and
+    // the stop asked for would not come.
+    raise(SIGSTOP);  // stopped here until SIGCONT
     errno = savedErrno;
 }
 
