@@ -42,7 +42,6 @@ struct DotEnvelope {
         return (seconds * sampleRate - 0.5 * dotSamples - static_cast<double>(firstSample)) / step;
     }
     double stepSeconds() const { return static_cast<double>(step) / sampleRate; }
-    double powerAt(std::size_t k) const { return std::norm(values[k]); }
     // The value's tone power over the noise in SNR_REFERENCE_HZ, as a ratio (0 for noise).
     double snrAt(double power) const;
 };

@@ -63,7 +63,6 @@ class PeriodListener {
     std::span<const float> samples() const;
     std::int64_t startUtcMicros() const { return startUtcMicros_; }
     const PeriodPings& pings() const { return pings_; }
-    const FinderSettings& finderSettings() const { return finder_; }
     // The name of the last recording written ("" none yet).
     const std::string& lastRecording() const { return lastRecording_; }
     // A message for the operator, given once ("" none): recording stopped, input failed.
