@@ -36,16 +36,56 @@ int linesOf(int fd) {
     return bits & KEYED;
 }
 
+// Why the device cannot be keyed ("" when it can).
+std::string whyNoPortToKey(const std::string& device) {
+    try {
+        SerialKeyingLine probe(device);
+        if (!probe.failure().empty()) return "no modem lines: " + probe.failure();
+    } catch (const std::runtime_error& error) {
+        return std::string("no serial port to key: ") + error.what();
+    }
+    return {};
+}
+
+// A child that opens the port as the terminal does (real-time where allowed, its guard too),
+// keys a dash that never ends and waits; its pid once it keys, or -1.
+pid_t childKeyingADash(const std::string& device) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::close(ready[0]);
+        sched_param priority{};
+        priority.sched_priority = 10;
+        ::sched_setscheduler(0, SCHED_FIFO, &priority);
+        char status = 'f';
+        try {
+            auto* line = new SerialKeyingLine(device);  // never closed: kill -9 ends it
+            if (line->failure().empty()) {
+                line->write(3);
+                status = 'k';
+            }
+        } catch (const std::exception&) {
+        }
+        if (::write(ready[1], &status, 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char status = 0;
+    const bool keyed = ::read(ready[0], &status, 1) == 1 && status == 'k';
+    ::close(ready[0]);
+    if (keyed) return child;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return -1;
+}
+
 TEST(KeyLineGuard, KillNineInADashLowersTheLinesWithinTenMilliseconds) {
     const std::string device = test::serialTestDevice();
     if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
     const test::SerialPortLock lock;
-    try {
-        SerialKeyingLine probe(device);
-        if (!probe.failure().empty()) GTEST_SKIP() << "no modem lines: " << probe.failure();
-    } catch (const std::runtime_error& error) {
-        GTEST_SKIP() << "no serial port to key: " << error.what();
-    }
+    if (const std::string why = whyNoPortToKey(device); !why.empty()) GTEST_SKIP() << why;
     sched_param probePriority{};
     probePriority.sched_priority = 1;
     const int oldPolicy = ::sched_getscheduler(0);
@@ -58,33 +98,8 @@ TEST(KeyLineGuard, KillNineInADashLowersTheLinesWithinTenMilliseconds) {
     ASSERT_GE(other, 0);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            // As the terminal keys: real-time where allowed (the guard, made below, too).
-            sched_param priority{};
-            priority.sched_priority = 10;
-            ::sched_setscheduler(0, SCHED_FIFO, &priority);
-            char status = 'f';
-            try {
-                auto* line = new SerialKeyingLine(device);  // never closed: kill -9 ends it
-                if (line->failure().empty()) {
-                    line->write(3);  // a dash that never ends
-                    status = 'k';
-                }
-            } catch (const std::exception&) {
-            }
-            if (::write(ready[1], &status, 1) != 1) ::_exit(2);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        char status = 0;
-        ASSERT_EQ(::read(ready[0], &status, 1), 1);
-        ::close(ready[0]);
-        ASSERT_EQ(status, 'k') << "the child could not key " << device;
+        const pid_t child = childKeyingADash(device);
+        ASSERT_GT(child, 0) << "the child could not key " << device;
         EXPECT_EQ(linesOf(other), KEYED);
 
         // The watcher too is real-time where allowed, so that a loaded machine does not delay
@@ -122,37 +137,11 @@ TEST(KeyLineGuard, AProgramStoppedInADashHasItsLinesLowered) {
     const std::string device = test::serialTestDevice();
     if (device.empty()) GTEST_SKIP() << test::NO_TEST_SERIAL;
     const test::SerialPortLock lock;
-    try {
-        SerialKeyingLine probe(device);
-        if (!probe.failure().empty()) GTEST_SKIP() << "no modem lines: " << probe.failure();
-    } catch (const std::runtime_error& error) {
-        GTEST_SKIP() << "no serial port to key: " << error.what();
-    }
+    if (const std::string why = whyNoPortToKey(device); !why.empty()) GTEST_SKIP() << why;
     const int other = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        char status = 'f';
-        try {
-            auto* line = new SerialKeyingLine(device);  // never closed: kill -9 ends it
-            if (line->failure().empty()) {
-                line->write(3);
-                status = 'k';
-            }
-        } catch (const std::exception&) {
-        }
-        if (::write(ready[1], &status, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char status = 0;
-    ASSERT_EQ(::read(ready[0], &status, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(status, 'k') << "the child could not key " << device;
+    const pid_t child = childKeyingADash(device);
+    ASSERT_GT(child, 0) << "the child could not key " << device;
     // Up while the program runs, however long the mark.
     const timespec running{0, 50000000};
     ::nanosleep(&running, nullptr);
