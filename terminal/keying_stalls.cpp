@@ -16,8 +16,7 @@ constexpr int STALL_WIDTH = 30;
 }  // namespace
 
 void OperatingTerminal::takeKeyingStalls() {
-    const long stalls = keyer_.stalls() - stallsAtPeriodStart_;
-    stallsAtPeriodStart_ = keyer_.stalls();
+    const long stalls = loops_.takeStalls();
     const bool shown = state_.keyingStalls > 0;
     state_.keyingStalls = stalls;
     if (stalls == 0 && !shown) return;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The terminal while it runs: the control loops of the period clock, the operating screen, the
-// polled operator entries and the key handlers, around one keyer. One instance per entry into
-// the terminal; its records live in TerminalRecords.
+// The terminal while it runs: the operating screen, the polled operator entries, the key
+// handlers and the contact's notes, as the screen of the period loops that run the keyer. One
+// instance per entry into the terminal; its records live in TerminalRecords.
 
 #include <cstdint>
 #include <memory>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "assistant/contact_assistant.h"
-#include "keyer/morse_keyer.h"
 #include "platform/rig/rig.h"
 #include "receive/period_listener.h"
-#include "terminal/period_sequencer.h"
+#include "terminal/period_loops.h"
+#include "terminal/period_screen.h"
 #include "terminal/ping_window.h"
 #include "terminal/run_terminal.h"
 #include "terminal/screen_taking_errors.h"
@@ -26,7 +26,7 @@ class Pc;
 // A CQ without a partner computes the path summary for this distance.
 inline constexpr float CQ_TYPICAL_QRB_KM = 1000.0f;
 
-class OperatingTerminal : public KeyerService {
+class OperatingTerminal : public PeriodScreen {
   public:
     explicit OperatingTerminal(TerminalContext& context);
     OperatingTerminal(const OperatingTerminal&) = delete;
@@ -34,67 +34,52 @@ class OperatingTerminal : public KeyerService {
 
     [[noreturn]] void run();
 
-    // KeyerService: the keyer's gaps.
+    // PeriodScreen (period_screen.cpp and the files named below).
+    void loopBegins(TerminalLoop loop) override;
+    bool takeF8() override;
+    void pollOperatorInput() override;
+    void serviceEntries() override;
     bool entryActive(bool timeEntryToo) override;
     void entryTurn(bool timeEntryToo) override;
-    bool periodEndTest() override;
+    void actOnEntryKeys(const std::string& key) override;
+    std::string keyWhileReceiving(const std::string& read) override;
+    std::string keyWhileTransmitting(const std::string& read) override;
+    void showPhaseLabel() override;
+    void showClock() override;
+    void drawProgressBar() override;
+    void clearProgressBar() override;
+    void refreshOnSecond(const std::string& time, bool receiving) override;
+    void showBanner() override;
+    void soundAlarm() override;
+    void alarmAcknowledged() override;
+    void receivePeriodBegins() override;
+    void beginListening() override;
+    void showReceivePeriod() override;
+    void installReceiveHandlers() override;
+    void serviceListening() override;
+    void makeRoomForEntries() override;
+    void receivePeriodEnds(bool transmitsNext) override;
+    void showOperatingValues() override;
+    void showTransmitPeriod() override;
+    void noteTransmitPeriod() override;
+    void noteMessageKeyed() override;
+    void logOwnPeriod() override;
+    void endOfRun() override;
 
   private:
-    // Which loop runs: decides what F8 and clicks do.
-    enum class Loop { START_QUESTION, IDLE, WAITING, RECEIVE, TRANSMIT };
+    using Loop = TerminalLoop;
 
-    // sequencer.cpp
+    // terminal_start.cpp
     void startTerminal();
     void askStartQuestion();
     void countTowardsReminderBeep();
     void selectFirstMessage();
-    // The phases run until the event that ends them; the sequencer's rules say what follows.
-    SequencerEvent waitingLoop();
-    SequencerEvent receivePeriod();
-    // The one place where every receive period ends, before what follows it begins.
-    void receivePeriodEnds(SequencerState next);
-    // The actions of a step of the sequencer, in their order.
-    void carryOut(std::uint32_t actions);
-    // Whether a boundary that starts the own transmit period is under way.
-    bool ownPeriodBegins();
-    // actions: those of the step that began it (WITHOUT_IDENTIFICATION).
-    SequencerEvent transmitPeriod(std::uint32_t actions);
-    // The boundary (UT microseconds) at which a transmit period started now ends; -1 none.
-    std::int64_t transmitPeriodEnd();
-    // Whether keying of spanMicros from the next element on ends before the period's end.
-    bool endsBeforePeriodEnd(std::int64_t spanMicros);
-    // Start pulse, identification and the repeated message, up to the last character that ends
-    // before the period's end (PERIOD_END), F8 or "P" (PAUSE).
-    SequencerEvent keyTransmission(bool withIdentification);
-    SequencerEvent keyMessages();
-    // PTT and the key line wait for the boundary.
-    SequencerEvent waitForPeriodEnd();
-    // A word gap and "K", where they fit.
-    void endWithLetterK();
-    // The end sign at identification speed, and the end of the run.
-    [[noreturn]] void endWithEndSign(bool afterWordGap);
-    // An "E" waiting in the keyboard is taken and kept for the end sign.
-    void takeEndKey();
-    static std::string wordFrom(const std::string& text, std::size_t at);
-    // The word after the gap at gapAt: after the text's last gap, the next repetition's first.
-    std::string wordAfter(const std::string& text, std::size_t gapAt);
-    void updateClockCode();
-    void drawProgressBar();
-    void clearProgressBar();
-    // PgUp, "S" and "L" and the clicks that stand for them, where the running loop takes them.
-    void actOnEntryKeys(const std::string& key);
-    void soundAlarm();
-    void skedStartWait();
-    void refreshOnSecond(const std::string& time, bool alsoSecond20);
 
     // operating_screen.cpp
     void drawOperatingScreen();
-    void showOperatingValues();
     void showReport();
-    void showPhaseLabel();
     void showMessageLine();
     void highlightKeyLabel();
-    void showBanner();
     void drawVgaFrame();
     void drawStarField();
     void printAt(int row, int column, const std::string& text, int colour);
@@ -136,28 +121,21 @@ class OperatingTerminal : public KeyerService {
     void showReceivedLines();
     void openTimeEntry();
     void timeEditorTurn();
-    void serviceEntries();
 
     // key_handlers.cpp
     void installKeyHandlers();
-    void installReceiveHandlers();
     void chooseMessage(int key);
     void completeMessageEntry();
     void setMessage(const std::string& message);
     void onF8();
     [[noreturn]] void restart();
     void openSkedEditor();
-    void pollOperatorInput();
-    // A key read inside a transmit period: without the idle pause of the polling loops.
-    std::string readKeyInGap();
     void handleClick();
     void setFunctionTraps(bool on);
     void changeBackground(int step);
     bool partnerKnown() const;
 
     // receive_period.cpp: the receiver's audio in the own receive periods
-    void beginListening();
-    void serviceListening();
     void endListening();
     void showPingSummary();
     double secondsToPeriodEnd();
@@ -167,9 +145,6 @@ class OperatingTerminal : public KeyerService {
     bool playbackSharesKeyingTone() const;
     // The receive loop's key for the ping window; returns what the loop itself should act on.
     std::string pingWindowKey(const std::string& key);
-    // A key read in a transmit period: the ping window's and the proposal's keys act on it;
-    // returns what the transmit loop itself should act on.
-    std::string keyWhileTransmitting(const std::string& read);
     // contact_assist.cpp: the period's copy, the standing and the proposal
     void followContactCalls();
     bool assistantShown() const;
@@ -218,8 +193,9 @@ class OperatingTerminal : public KeyerService {
     TerminalState& state_;
     TerminalRunValues& run_;
     PropagationState& propagation_;
-    MorseKeyer keyer_;
     ScreenTakingErrors errors_;
+    PeriodLoops loops_;
+    MorseKeyer& keyer_;  // the loops' own, for Ctrl+T and to lift the line
 
     Loop loop_ = Loop::START_QUESTION;
     bool vga_ = true;
@@ -227,14 +203,6 @@ class OperatingTerminal : public KeyerService {
     bool skedEditorRequest_ = false;
     bool timeEntryRequest_ = false;
     bool receivedEntryRequest_ = false;
-    std::int64_t txStartUtc_ = 0;       // where the guard of the period's end counts from
-    std::int64_t periodEndUtc_ = -1;    // the transmit period's end boundary; -1 none
-    std::int64_t receiveStartUtc_ = 0;  // its own start boundary does not start a transmission
-    bool endSignRequested_ = false;     // "E": the end sign where the next repetition ends
-    bool periodEndDue_ = false;         // the next word gap ends the transmission with "K"
-    bool cutNow_ = false;               // not even "K" fits before the period's end
-    bool endTonesDue_ = false;          // 1-minute periods: the end tones in the receive period
-    std::string nextWord_;              // what follows the word gap being keyed
     float startQuestionCounter_ = 0.0f;
     std::int64_t reminderPassMicros_ = -1;  // steady time of the last pass counted
     float lastBarFraction_ = -1.0f;
@@ -244,9 +212,8 @@ class OperatingTerminal : public KeyerService {
     std::string standingShown_;        // the standing problem on row 24, "" for none
     float standingCheckedAt_ = -1.0f;  // timer of the last look at them
     RigReading shownRig_;
-    bool cqPathNew_ = false;  // F6 has just made the partner nobody: a full refresh is due
-    long stallsAtPeriodStart_ = 0;
-    float waitMinutes_ = 200.0f;                // from the last full refresh of the path summary
+    bool cqPathNew_ = false;      // F6 has just made the partner nobody: a full refresh is due
+    float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
     std::unique_ptr<PeriodListener> listener_;  // with --receive-audio or --receive-wav
     PingWindow pingWindow_;
     ContactAssistant assistant_;

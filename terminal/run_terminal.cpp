@@ -18,11 +18,9 @@ OperatingTerminal::OperatingTerminal(TerminalContext& context)
       state_(context.terminal.state),
       run_(context.terminal.run),
       propagation_(context.propagation),
-      keyer_(context.console.pc(), context.terminal.timing, context.terminal.machineClass,
-             context.station),
-      errors_(context.errors) {
-    keyer_.setService(this);
-}
+      errors_(context.errors),
+      loops_(context.console, context.station, context.terminal, *this),
+      keyer_(loops_.keyer()) {}
 
 [[noreturn]] void runTerminal(TerminalContext& context) {
     Pc& pc = context.console.pc();

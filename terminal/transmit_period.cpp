@@ -9,31 +9,29 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/program_exit.h"
 #include "platform/text/ascii.h"
-#include "terminal/contact_notes.h"
-#include "terminal/operating_terminal.h"
+#include "records/terminal_records.h"
+#include "station/station_parameters.h"
 #include "terminal/period_clock.h"
+#include "terminal/period_loops.h"
 #include "terminal/ptt_hold.h"
 #include "ui/console.h"
 
 namespace trelvik {
 
-SequencerEvent OperatingTerminal::transmitPeriod(std::uint32_t actions) {
-    loop_ = Loop::TRANSMIT;
+SequencerEvent PeriodLoops::transmitPeriod(std::uint32_t actions) {
+    screen_.loopBegins(TerminalLoop::TRANSMIT);
     state_.phase = PHASE_TRANSMIT;
     state_.alarmOn = false;
-    showOperatingValues();
+    screen_.showOperatingValues();
     if (state_.periodSeconds == 60) console_.tone(600.0, 3.0);
-    showPhaseLabel();
-    showStandingProblems(true);
-    showMessageLine();
+    screen_.showTransmitPeriod();
     state_.lastSentText = state_.messageText;
     state_.lastTxTime = console_.timeString();
-    clearProgressBar();
+    screen_.clearProgressBar();
     periodEndUtc_ = state_.manualMode ? -1 : transmitPeriodEnd();
 
     stallsAtPeriodStart_ = keyer_.stalls();
-    notePeriodStart(records_.contact, console_.dateString(), state_.lastTxTime);
-    noteOwnPeriod(records_.contact, state_, run_, station_, pc_.rig().reading());
+    screen_.noteTransmitPeriod();
     // PTT off again however the period ends, and before its log is written.
     const PttHold ptt(pc_.rig());
     SequencerEvent end = keyTransmission((actions & WITHOUT_IDENTIFICATION) == 0);
@@ -42,7 +40,7 @@ SequencerEvent OperatingTerminal::transmitPeriod(std::uint32_t actions) {
     return end;
 }
 
-std::int64_t OperatingTerminal::transmitPeriodEnd() {
+std::int64_t PeriodLoops::transmitPeriodEnd() {
     // A transmission started shortly before a boundary (F8, "B") runs on to the next one: the
     // end comes only at a boundary whose end window reaches past the guard after the start.
     constexpr std::int64_t SECOND = 1000000;
@@ -55,13 +53,13 @@ std::int64_t OperatingTerminal::transmitPeriodEnd() {
     return end;
 }
 
-bool OperatingTerminal::endsBeforePeriodEnd(std::int64_t spanMicros) {
+bool PeriodLoops::endsBeforePeriodEnd(std::int64_t spanMicros) {
     if (periodEndUtc_ < 0) return true;
     const std::int64_t endSteady = periodEndUtc_ - pc_.clock.utcMicros() + pc_.clock.steadyMicros();
     return keyer_.nextElementMicros() + spanMicros <= endSteady;
 }
 
-SequencerEvent OperatingTerminal::keyTransmission(bool withIdentification) {
+SequencerEvent PeriodLoops::keyTransmission(bool withIdentification) {
     periodEndDue_ = false;
     cutNow_ = false;
     if (!endsBeforePeriodEnd(MorseKeyer::startPulseSpanMicros())) return SequencerEvent::PERIOD_END;
@@ -72,7 +70,7 @@ SequencerEvent OperatingTerminal::keyTransmission(bool withIdentification) {
             if (!endsBeforePeriodEnd(keyer_.idCharacterSpanMicros(morseIndexOf(character)))) {
                 return SequencerEvent::PERIOD_END;
             }
-            if (keyer_.gapHasRoom()) showClock(false);
+            if (keyer_.gapHasRoom()) screen_.showClock();
             takeEndKey();
             keyer_.sendIdText(std::string(1, character));
         }
@@ -89,21 +87,18 @@ SequencerEvent OperatingTerminal::keyTransmission(bool withIdentification) {
     return keyMessages();
 }
 
-SequencerEvent OperatingTerminal::keyMessages() {
+SequencerEvent PeriodLoops::keyMessages() {
     const bool endLetter = station_.msSpeedLpm < 301;
     // Below 301 LPM every word gap asks whether the next word and "K" still fit; the first word
     // of the period follows no word gap and is asked before it is keyed.
     bool firstWord = true;
     for (;;) {
         const std::string text = state_.messageText;
-        noteReportKeyed(records_.contact, state_, run_, station_);  // a message chosen mid-period
+        screen_.noteMessageKeyed();  // a message chosen mid-period
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (keyer_.gapHasRoom()) pollOperatorInput();
+            if (keyer_.gapHasRoom()) screen_.pollOperatorInput();
             takeEndKey();
-            if (f8Request_) {
-                f8Request_ = false;
-                return SequencerEvent::F8;
-            }
+            if (screen_.takeF8()) return SequencerEvent::F8;
             const char character = text[i];
             if (character == ' ' || character == '\r') {
                 nextWord_ = wordAfter(text, i);
@@ -150,10 +145,10 @@ SequencerEvent OperatingTerminal::keyMessages() {
             }
             return SequencerEvent::PERIOD_END;
         }
-        drawProgressBar();
+        screen_.drawProgressBar();
         if (!entryActive(true)) {
-            const std::string key = keyWhileTransmitting(asciiUpperCase(readKeyInGap()));
-            actOnEntryKeys(key);
+            const std::string key = screen_.keyWhileTransmitting(asciiUpperCase(readKeyInGap()));
+            screen_.actOnEntryKeys(key);
             if (key == "P") return SequencerEvent::PAUSE;
             if (key == "E") endSignRequested_ = true;
         }
@@ -168,7 +163,7 @@ SequencerEvent OperatingTerminal::keyMessages() {
     }
 }
 
-std::string OperatingTerminal::wordFrom(const std::string& text, std::size_t at) {
+std::string PeriodLoops::wordFrom(const std::string& text, std::size_t at) {
     std::string word;
     for (std::size_t i = at; i < text.size() && text[i] != ' ' && text[i] != '\r'; ++i) {
         word += text[i];
@@ -176,28 +171,28 @@ std::string OperatingTerminal::wordFrom(const std::string& text, std::size_t at)
     return word;
 }
 
-std::string OperatingTerminal::wordAfter(const std::string& text, std::size_t gapAt) {
+std::string PeriodLoops::wordAfter(const std::string& text, std::size_t gapAt) {
     // After the text's last gap comes the next repetition.
     if (gapAt + 1 >= text.size()) return wordFrom(state_.messageText, 0);
     return wordFrom(text, gapAt + 1);
 }
 
-void OperatingTerminal::endWithLetterK() {
+void PeriodLoops::endWithLetterK() {
     if (!endsBeforePeriodEnd(keyer_.msTextSpanMicros(" K"))) return;
     periodEndDue_ = true;
     keyer_.sendMsWordGap();
     periodEndDue_ = false;
 }
 
-[[noreturn]] void OperatingTerminal::endWithEndSign(bool afterWordGap) {
+[[noreturn]] void PeriodLoops::endWithEndSign(bool afterWordGap) {
     if (afterWordGap) keyer_.sendMsWordGap();
     keyer_.sendIdCharacter(MORSE_INDEX_SK);
     keyer_.finishChain();
-    context_.endOfRun();
+    screen_.endOfRun();
     throw EndOfRun{};
 }
 
-void OperatingTerminal::takeEndKey() {
+void PeriodLoops::takeEndKey() {
     // The keyer's gaps and the loops' polls take the keys in; a look costs the keying nothing.
     if (!entryActive(true) && asciiUpperCase(pc_.keyboard.peekKey()) == "E") {
         pc_.keyboard.readKey();
@@ -205,7 +200,7 @@ void OperatingTerminal::takeEndKey() {
     }
 }
 
-SequencerEvent OperatingTerminal::waitForPeriodEnd() {
+SequencerEvent PeriodLoops::waitForPeriodEnd() {
     // Nothing more fits before the boundary: the line stays up and PTT on until it comes, and
     // the keys of the transmit period still act.
     constexpr std::int64_t STEP_MICROS = 10000;
@@ -213,19 +208,17 @@ SequencerEvent OperatingTerminal::waitForPeriodEnd() {
         const std::int64_t left = periodEndUtc_ - pc_.clock.utcMicros();
         if (periodEndUtc_ < 0 || left <= 0) return SequencerEvent::PERIOD_END;
         if (pc_.clock.simulated()) pc_.frontEnd.idle(pc_);
-        pollOperatorInput();
-        serviceEntries();
+        screen_.pollOperatorInput();
+        screen_.serviceEntries();
         takeEndKey();
-        if (f8Request_) {
-            f8Request_ = false;
-            return SequencerEvent::F8;
-        }
+        if (screen_.takeF8()) return SequencerEvent::F8;
         if (!entryActive(true)) {
-            const std::string key = keyWhileTransmitting(asciiUpperCase(pc_.keyboard.readKey()));
-            actOnEntryKeys(key);
+            const std::string key =
+                screen_.keyWhileTransmitting(asciiUpperCase(pc_.keyboard.readKey()));
+            screen_.actOnEntryKeys(key);
             if (key == "P") return SequencerEvent::PAUSE;
         }
-        drawProgressBar();
+        screen_.drawProgressBar();
         const std::int64_t now = pc_.clock.steadyMicros();
         if (left > STEP_MICROS) {
             pc_.clock.sleepUntilSteady(now + STEP_MICROS);
@@ -235,9 +228,9 @@ SequencerEvent OperatingTerminal::waitForPeriodEnd() {
     }
 }
 
-bool OperatingTerminal::periodEndTest() {
+bool PeriodLoops::periodEndTest() {
     // Called by the keyer at each word gap below 301 LPM, the gap itself already counted.
-    drawProgressBar();
+    screen_.drawProgressBar();
     state_.periodEnd = false;
     if (periodEndDue_) {
         state_.periodEnd = true;
@@ -254,7 +247,7 @@ bool OperatingTerminal::periodEndTest() {
     return true;
 }
 
-std::string OperatingTerminal::readKeyInGap() {
+std::string PeriodLoops::readKeyInGap() {
     if (keyer_.gapHasRoom()) pc_.service();
     return pc_.keyboard.readKey();
 }
