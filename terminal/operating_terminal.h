@@ -53,10 +53,11 @@ class OperatingTerminal : public PeriodScreen {
     void soundAlarm() override;
     void alarmAcknowledged() override;
     void receivePeriodBegins() override;
-    void beginListening() override;
+    void listeningBegins() override;
+    void pingsChanged() override;
+    void showListenerMessage(const std::string& message) override;
     void showReceivePeriod() override;
     void installReceiveHandlers() override;
-    void serviceListening() override;
     void makeRoomForEntries() override;
     void receivePeriodEnds(bool transmitsNext) override;
     void showOperatingValues() override;
@@ -135,13 +136,10 @@ class OperatingTerminal : public PeriodScreen {
     void changeBackground(int step);
     bool partnerKnown() const;
 
-    // receive_period.cpp: the receiver's audio in the own receive periods
-    void endListening();
+    // receive_period.cpp: the pings of the own receive periods on the screen
     void showPingSummary();
-    double secondsToPeriodEnd();
+    // The loops' answers, for the ping window and the journal.
     int partnerLpm() const;
-    // Whether slowed playback sounds through the output of the keying tone (--keying audio):
-    // then it is stopped while transmitting.
     bool playbackSharesKeyingTone() const;
     // The receive loop's key for the ping window; returns what the loop itself should act on.
     std::string pingWindowKey(const std::string& key);
@@ -196,6 +194,7 @@ class OperatingTerminal : public PeriodScreen {
     ScreenTakingErrors errors_;
     PeriodLoops loops_;
     MorseKeyer& keyer_;  // the loops' own, for Ctrl+T and to lift the line
+    const std::unique_ptr<PeriodListener>& listener_;  // the loops' own, for the ping window
 
     Loop loop_ = Loop::START_QUESTION;
     bool vga_ = true;
@@ -214,7 +213,6 @@ class OperatingTerminal : public PeriodScreen {
     RigReading shownRig_;
     bool cqPathNew_ = false;      // F6 has just made the partner nobody: a full refresh is due
     float waitMinutes_ = 200.0f;  // from the last full refresh of the path summary
-    std::unique_ptr<PeriodListener> listener_;  // with --receive-audio or --receive-wav
     PingWindow pingWindow_;
     ContactAssistant assistant_;
 };

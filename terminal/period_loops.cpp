@@ -50,6 +50,7 @@ PeriodLoops::PeriodLoops(Console& console, StationParameters& station, TerminalR
         const SequencerStep step = sequencerStep(phase, event, state_.iStart);
         if (phase == SequencerState::RECEIVE && step.next != SequencerState::RECEIVE) {
             // The one place where every receive period ends, before what follows it begins.
+            endListening();
             screen_.receivePeriodEnds(step.next == SequencerState::TRANSMIT);
         }
         carryOut(step.actions);
@@ -171,7 +172,7 @@ SequencerEvent PeriodLoops::receivePeriod() {
     screen_.receivePeriodBegins();
     state_.phase = PHASE_RECEIVE;
     // The receiver is heard from the period's start on.
-    screen_.beginListening();
+    beginListening();
     if (endTonesDue_) {
         endTonesDue_ = false;
         console_.tone(600.0, 3.0);
@@ -190,7 +191,7 @@ SequencerEvent PeriodLoops::receivePeriod() {
     for (;;) {
         screen_.pollOperatorInput();
         screen_.serviceEntries();
-        screen_.serviceListening();
+        serviceListening();
         screen_.makeRoomForEntries();
         if (screen_.takeF8()) return SequencerEvent::F8;
         std::string key;

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The period sequencer's loops over the clock, the keys and the key line: the waiting loop,
+// The period sequencer's loops over the clock, the keys, the key line and the receiver: the
+// waiting loop,
 // the receive period and the own transmit period, each running until the event that ends it;
 // the sequencer's rules say what follows and what is done on the way. The screen, the entries
 // and the contact's notes are the PeriodScreen's.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "keyer/morse_keyer.h"
+#include "receive/period_listener.h"
 #include "terminal/period_screen.h"
 #include "terminal/period_sequencer.h"
 
@@ -41,6 +44,14 @@ class PeriodLoops : public KeyerService {
     void carryOut(std::uint32_t actions);
 
     MorseKeyer& keyer() { return keyer_; }
+    // The receiver's listener, made with the first receive period that has audio in; the ping
+    // window and the contact assistant read its period.
+    const std::unique_ptr<PeriodListener>& listener() const { return listener_; }
+    // Whether slowed playback sounds through the output of the keying tone (--keying audio):
+    // then it is stopped while transmitting.
+    bool playbackSharesKeyingTone() const;
+    // The partner's told speed, else the own.
+    int partnerLpm() const;
     // The keyer's late edges since the last own period began, counted from now on anew.
     long takeStalls();
 
@@ -50,6 +61,13 @@ class PeriodLoops : public KeyerService {
     bool periodEndTest() override;
 
   private:
+    // period_listening.cpp
+    void beginListening();
+    void serviceListening();
+    void endListening();
+    // -1 in manual mode or without a next boundary.
+    double secondsToPeriodEnd() const;
+
     // Whether a boundary that starts the own transmit period is under way.
     bool ownPeriodBegins();
     void updateClockCode();
@@ -84,6 +102,7 @@ class PeriodLoops : public KeyerService {
     TerminalRunValues& run_;
     PeriodScreen& screen_;
     MorseKeyer keyer_;
+    std::unique_ptr<PeriodListener> listener_;  // with --receive-audio or --receive-wav
 
     std::int64_t txStartUtc_ = 0;       // where the guard of the period's end counts from
     std::int64_t periodEndUtc_ = -1;    // the transmit period's end boundary; -1 none

@@ -60,7 +60,6 @@ std::string OperatingTerminal::keyWhileReceiving(const std::string& read) {
 }
 
 void OperatingTerminal::receivePeriodEnds(bool transmitsNext) {
-    endListening();
     endReceivePeriod(transmitsNext);
 }
 

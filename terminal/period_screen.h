@@ -45,13 +45,15 @@ class PeriodScreen {
     virtual void soundAlarm() = 0;
     virtual void alarmAcknowledged() = 0;
 
-    // The receive period: its start noted, the receiver heard from its start on, its screen,
-    // its keys, the rows entries need, and its end (transmitsNext: the own period follows).
+    // The receive period: its start noted, the receiver heard from its start on (the pings
+    // found so far changed, a message of the listener), its screen, its keys, the rows entries
+    // need, and its end (transmitsNext: the own period follows).
     virtual void receivePeriodBegins() = 0;
-    virtual void beginListening() = 0;
+    virtual void listeningBegins() = 0;
+    virtual void pingsChanged() = 0;
+    virtual void showListenerMessage(const std::string& message) = 0;
     virtual void showReceivePeriod() = 0;
     virtual void installReceiveHandlers() = 0;
-    virtual void serviceListening() = 0;
     virtual void makeRoomForEntries() = 0;
     virtual void receivePeriodEnds(bool transmitsNext) = 0;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The receiver's audio in the own receive periods: kept and recorded, the partner's pings found
-// while the period runs, and their count and the last one's time, length and SNR shown in the
-// free space at the right of rows 4 and 5.
+// The pings the receiver's listener finds in the own receive periods, on the screen: their
+// count and the last one's time, length and SNR in the free space at the right of rows 4 and
+// 5, the listener's messages on row 24, and the keys of the ping window.
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,6 @@
 #include "platform/pc/pc.h"
 #include "receive/slowed_playback.h"
 #include "terminal/operating_terminal.h"
-#include "terminal/period_clock.h"
 #include "terminal/terminal_keys.h"
 #include "ui/console.h"
 
@@ -24,9 +23,6 @@ constexpr int SUMMARY_COLOUR = 11;
 // The pings' agreed speed is shown when it stands this far from the told one.
 constexpr double SPEED_NOTE_SHARE = 0.03;
 constexpr int SPEED_NOTE_COLOUR = 14;
-constexpr std::int64_t MICROS_PER_MB = 1000000;
-// A receive loop's pass while the receiver is heard: the pace the idle wait keeps to.
-constexpr std::int64_t LISTENING_PASS_MICROS = 250000;
 
 }  // namespace
 
@@ -38,71 +34,27 @@ std::string utTimeOf(std::int64_t utcMicros) {
     return text;
 }
 
-void OperatingTerminal::beginListening() {
+void OperatingTerminal::listeningBegins() {
     showAssistant();
-    if (!pc_.audioInput) return;
-    if (!listener_) {
-        ListenerSettings settings;
-        settings.limitBytes = pc_.options.rxDiskMb * MICROS_PER_MB;
-        settings.synchronous = pc_.clock.simulated();
-        listener_ = std::make_unique<PeriodListener>(*pc_.audioInput, settings);
-    }
-    FinderSettings finder;
-    finder.partnerLpm = partnerLpm();
-    listener_->begin(pc_.clock.utcMicros(), state_.partnerCall, state_.periodNumber, finder,
-                     secondsToPeriodEnd());
+}
+
+void OperatingTerminal::pingsChanged() {
     showPingSummary();
     runningPingsChanged();
     if (pingWindow_.open) drawPingWindow();
 }
 
-void OperatingTerminal::serviceListening() {
-    if (!listener_ || !listener_->inPeriod()) return;
-    // The receiver's audio is taken in and a finder's pings shown at a short pace.
-    pc_.wakeWithin(LISTENING_PASS_MICROS);
-    const bool changed = listener_->poll(secondsToPeriodEnd());
-    if (changed) {
-        showPingSummary();
-        runningPingsChanged();
-        if (pingWindow_.open) drawPingWindow();
-    }
-    const std::string message = listener_->takeMessage();
-    if (!message.empty()) {
-        printAt(24, 2, fittedTo(message, 78), 12);
-        console_.setColour(7, textBackground());
-    }
-}
-
-void OperatingTerminal::endListening() {
-    if (!listener_) return;
-    // The receive side stops running once the transmit period begins; its playback goes on
-    // only where it does not sound through the keying tone's output.
-    std::string problem;
-    if (playbackSharesKeyingTone()) {
-        if (AudioPlayback* playback = pc_.audioPlayback(problem)) playback->stop();
-    }
-    listener_->end();
-    const std::string message = listener_->takeMessage();
+void OperatingTerminal::showListenerMessage(const std::string& message) {
     if (!message.empty()) printAt(24, 2, fittedTo(message, 78), 12);
     console_.setColour(7, textBackground());
 }
 
 bool OperatingTerminal::playbackSharesKeyingTone() const {
-    // The keying tone and slowed playback both sound through the default sound output.
-    return std::any_of(pc_.options.keying.begin(), pc_.options.keying.end(),
-                       [](const std::string& item) { return item.rfind("audio", 0) == 0; });
+    return loops_.playbackSharesKeyingTone();
 }
 
 int OperatingTerminal::partnerLpm() const {
-    return state_.partnerSpeedLpm > 0 ? state_.partnerSpeedLpm : station_.msSpeedLpm;
-}
-
-double OperatingTerminal::secondsToPeriodEnd() {
-    if (state_.manualMode) return -1.0;
-    const std::int64_t now = pc_.clock.utcMicros();
-    const std::int64_t end = nextBoundaryAfter(now, state_.periodSeconds);
-    if (end < 0) return -1.0;
-    return static_cast<double>(end - now) / 1e6;
+    return loops_.partnerLpm();
 }
 
 void OperatingTerminal::showPingSummary() {

@@ -20,7 +20,8 @@ OperatingTerminal::OperatingTerminal(TerminalContext& context)
       propagation_(context.propagation),
       errors_(context.errors),
       loops_(context.console, context.station, context.terminal, *this),
-      keyer_(loops_.keyer()) {}
+      keyer_(loops_.keyer()),
+      listener_(loops_.listener()) {}
 
 [[noreturn]] void runTerminal(TerminalContext& context) {
     Pc& pc = context.console.pc();

@@ -60,10 +60,11 @@ class ScriptedScreen : public PeriodScreen {
     void soundAlarm() override {}
     void alarmAcknowledged() override {}
     void receivePeriodBegins() override {}
-    void beginListening() override {}
+    void listeningBegins() override {}
+    void pingsChanged() override {}
+    void showListenerMessage(const std::string&) override {}
     void showReceivePeriod() override {}
     void installReceiveHandlers() override {}
-    void serviceListening() override {}
     void makeRoomForEntries() override {}
     void receivePeriodEnds(bool) override {}
     void showOperatingValues() override {}
