@@ -2,10 +2,9 @@
 
 #pragma once
 // The period sequencer's loops over the clock, the keys, the key line and the receiver: the
-// waiting loop,
-// the receive period and the own transmit period, each running until the event that ends it;
-// the sequencer's rules say what follows and what is done on the way. The screen, the entries
-// and the contact's notes are the PeriodScreen's.
+// waiting loop, the receive period and the own transmit period, each running until the event
+// that ends it; the sequencer's rules say what follows and what is done on the way. The
+// screen, the entries and the contact's notes are the PeriodScreen's.
 
 #include <cstdint>
 #include <memory>
