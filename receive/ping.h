@@ -37,7 +37,11 @@ struct Ping {
 };
 
 struct PeriodPings {
-    double toneHz = 0.0;     // the pitch the finder listened on (set, or found)
+    double toneHz = 0.0;  // the pitch the finder listened on (set, or found)
+    // When other lines' bursts compete with the pitch found: their pitches too, the one listened
+    // on first (the operator may choose another); empty when one line stands out or the pitch
+    // was set.
+    std::vector<double> toneCandidates;
     double noiseDbFs = 0.0;  // noise power in 2500 Hz, dB below full scale
     // The speed most measured pings agree on (their median, when at least two measured and two
     // thirds of them within 5 % of it); 0 when they do not agree.

@@ -237,12 +237,18 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
     const double lowestHz = std::max(settings.lowestToneHz, margin);
     const double highestHz = std::min(settings.highestToneHz, 0.5 * sampleRate - margin);
     // Steady carriers are taken away first: they would lift the noise floor.
-    result.carriers = findSteadyCarriers(samples, sampleRate, CARRIER_LOWEST_HZ, 0.5 * sampleRate);
-    const std::vector<float> quiet = withoutCarriers(samples, sampleRate, result.carriers);
+    CarrierRemoval removal =
+        removeSteadyCarriers(samples, sampleRate, CARRIER_LOWEST_HZ, 0.5 * sampleRate);
+    result.carriers = std::move(removal.carriers);
+    const std::vector<float> quiet = std::move(removal.samples);
     // Clicks are blanked before the pitch is looked for, and again at the pitch found.
-    result.toneHz = settings.toneHz > 0.0 ? settings.toneHz
-                                          : findTone(blankImpulses(quiet, sampleRate, 0.0).samples,
-                                                     sampleRate, lowestHz, highestHz);
+    result.toneHz = settings.toneHz;
+    if (result.toneHz <= 0.0) {
+        const std::vector<double> tones = competingTones(findToneCandidates(
+            blankImpulses(quiet, sampleRate, 0.0).samples, sampleRate, lowestHz, highestHz));
+        if (!tones.empty()) result.toneHz = tones.front();
+        if (tones.size() > 1) result.toneCandidates = tones;
+    }
     if (result.toneHz <= 0.0) return result;
     const BlankedSamples blanked = blankImpulses(quiet, sampleRate, result.toneHz);
     const std::span<const float> clean = blanked.samples;

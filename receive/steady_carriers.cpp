@@ -7,6 +7,7 @@
 #include <complex>
 #include <numbers>
 
+#include "receive/carrier_keying.h"
 #include "receive/ping.h"
 #include "receive/power_spectrum.h"
 
@@ -28,6 +29,67 @@ constexpr double BLOCK_SECONDS = 0.025;
 constexpr std::size_t CARRIER_OSCILLATOR_RESET = 4096;
 // The Hann window's noise bandwidth in bins.
 constexpr double HANN_BINS = 1.5;
+// The Hann window's mean square: a bin's noise power is the sample's times this times the size.
+constexpr double HANN_POWER_SUM = 0.375;
+// Carriers that lie this close to one taken away already are what is left of it.
+constexpr double SAME_CARRIER_HZ = 20.0;
+// Rounds of looking again after a keyed carrier was taken away.
+constexpr int MOST_ROUNDS = 4;
+// Blocks without a measure take the nearest measured ones' (straight between them).
+void fillUnmeasured(std::vector<std::complex<double>>& amplitude,
+                    const std::vector<bool>& measured) {
+    std::size_t last = amplitude.size();  // the last measured block; none yet
+    for (std::size_t b = 0; b < amplitude.size(); ++b) {
+        if (!measured[b]) continue;
+        const std::size_t from = last == amplitude.size() ? 0 : last + 1;
+        for (std::size_t k = from; k < b; ++k) {
+            amplitude[k] = last == amplitude.size()
+                               ? amplitude[b]
+                               : amplitude[last] + (amplitude[b] - amplitude[last]) *
+                                                       static_cast<double>(k - last) /
+                                                       static_cast<double>(b - last);
+        }
+        last = b;
+    }
+    if (last == amplitude.size()) return;
+    for (std::size_t k = last + 1; k < amplitude.size(); ++k) amplitude[k] = amplitude[last];
+}
+
+// The carrier's complex amplitude in each block of z (the samples turned down by it), over its
+// marks (all samples when keying is empty); a block of spaces only takes its neighbours'.
+std::vector<std::complex<double>> blockAmplitudes(std::span<const std::complex<double>> z,
+                                                  const std::vector<bool>& keying,
+                                                  std::size_t block) {
+    const std::size_t blocks = z.size() / block;
+    std::vector<std::complex<double>> amplitude(blocks);
+    std::vector<bool> measured(blocks, false);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::complex<double> sum;
+        std::size_t marks = 0;
+        for (std::size_t i = b * block; i < (b + 1) * block; ++i) {
+            if (!keying.empty() && !keying[i]) continue;
+            sum += z[i];
+            ++marks;
+        }
+        if (4 * marks < block) continue;
+        amplitude[b] = 2.0 * sum / static_cast<double>(marks);
+        measured[b] = true;
+    }
+    fillUnmeasured(amplitude, measured);
+    return amplitude;
+}
+
+// The amplitude at sample n: drawn straight between the blocks' middles (at least two blocks).
+std::complex<double> amplitudeAt(const std::vector<std::complex<double>>& amplitude, std::size_t n,
+                                 std::size_t block) {
+    const std::size_t blocks = amplitude.size();
+    const double at = (static_cast<double>(n) + 0.5) / static_cast<double>(block) - 0.5;
+    const double clamped = std::clamp(at, 0.0, static_cast<double>(blocks - 1));
+    const auto b = std::min(blocks - 2, static_cast<std::size_t>(clamped));
+    const double part = clamped - static_cast<double>(b);
+    return (1.0 - part) * amplitude[b] + part * amplitude[b + 1];
+}
+
 }  // namespace
 
 std::vector<SteadyCarrier> findSteadyCarriers(std::span<const float> samples, int sampleRate,
@@ -77,8 +139,9 @@ std::vector<SteadyCarrier> findSteadyCarriers(std::span<const float> samples, in
         // (Noise power in a bin is exponential: its quantile q is -ln(1 - q) times its mean.)
         const double noiseMean = floor / -std::log(1.0 - STEADY_QUANTILE);
         const double noiseIn2500 = noiseMean / (HANN_BINS * binHz) * SNR_REFERENCE_HZ;
-        out.push_back({(static_cast<double>(low) + static_cast<double>(b) + offset) * binHz,
-                       10.0 * std::log10(steady[b] / noiseIn2500)});
+        out.push_back({.hz = (static_cast<double>(low) + static_cast<double>(b) + offset) * binHz,
+                       .snrDb = 10.0 * std::log10(steady[b] / noiseIn2500),
+                       .noisePower = noiseMean / (HANN_POWER_SUM * size)});
     }
     std::sort(out.begin(), out.end(),
               [](const SteadyCarrier& a, const SteadyCarrier& b) { return a.snrDb > b.snrDb; });
@@ -87,14 +150,14 @@ std::vector<SteadyCarrier> findSteadyCarriers(std::span<const float> samples, in
 }
 
 std::vector<float> withoutCarriers(std::span<const float> samples, int sampleRate,
-                                   const std::vector<SteadyCarrier>& carriers) {
+                                   std::vector<SteadyCarrier>& carriers) {
     std::vector<float> out(samples.begin(), samples.end());
     const auto block =
         std::max<std::size_t>(1, static_cast<std::size_t>(BLOCK_SECONDS * sampleRate));
     const std::size_t blocks = out.size() / block;
     if (blocks < 2) return out;
-    std::vector<std::complex<double>> down(out.size());
-    for (const SteadyCarrier& carrier : carriers) {
+    std::vector<std::complex<double>> down(out.size()), z(out.size());
+    for (SteadyCarrier& carrier : carriers) {
         // e^{-iwn}, stepped and set exactly again now and then so rounding cannot build up.
         const double w = 2.0 * std::numbers::pi * carrier.hz / sampleRate;
         const std::complex<double> step = std::polar(1.0, -w);
@@ -105,28 +168,70 @@ std::vector<float> withoutCarriers(std::span<const float> samples, int sampleRat
                     std::polar(1.0, -std::fmod(w * static_cast<double>(n), 2.0 * std::numbers::pi));
             }
             down[n] = phasor;
+            z[n] = static_cast<double>(out[n]) * phasor;
             phasor *= step;
         }
-        // The carrier's complex amplitude in each block, measured on what is left so far.
-        std::vector<std::complex<double>> amplitude(blocks);
-        for (std::size_t b = 0; b < blocks; ++b) {
-            std::complex<double> sum;
-            for (std::size_t i = b * block; i < (b + 1) * block; ++i) {
-                sum += static_cast<double>(out[i]) * down[i];
+        CarrierKeying found = carrierKeying(z, sampleRate, carrier.noisePower);
+        std::vector<bool>& keying = found.down;
+        carrier.keyed = !keying.empty();
+        std::vector<std::complex<double>> amplitude = blockAmplitudes(z, keying, block);
+        if (carrier.keyed) {
+            // The keying read again against the carrier's phase, made exact against the
+            // carrier so measured, and the carrier measured again.
+            std::vector<std::complex<double>> mark(out.size());
+            for (std::size_t n = 0; n < out.size(); ++n) {
+                mark[n] = 0.5 * amplitudeAt(amplitude, n, block);
             }
-            amplitude[b] = 2.0 * sum / static_cast<double>(block);
+            keyingByPhase(z, mark, found.window, keying);
+            amplitude = blockAmplitudes(z, keying, block);
+            std::vector<float> reference(out.size());
+            for (std::size_t n = 0; n < out.size(); ++n) {
+                reference[n] = static_cast<float>(
+                    std::real(amplitudeAt(amplitude, n, block) * std::conj(down[n])));
+            }
+            refineKeying(out, reference, keying, found.window);
+            amplitude = blockAmplitudes(z, keying, block);
         }
-        // Taken away with the amplitude drawn straight between the blocks' middles.
+        // Taken away where it is keyed.
         for (std::size_t n = 0; n < out.size(); ++n) {
-            const double at = (static_cast<double>(n) + 0.5) / static_cast<double>(block) - 0.5;
-            const double clamped = std::clamp(at, 0.0, static_cast<double>(blocks - 1));
-            const auto b = std::min(blocks - 2, static_cast<std::size_t>(clamped));
-            const double part = clamped - static_cast<double>(b);
-            const std::complex<double> a = (1.0 - part) * amplitude[b] + part * amplitude[b + 1];
-            out[n] -= static_cast<float>(std::real(a * std::conj(down[n])));
+            if (!keying.empty() && !keying[n]) continue;
+            out[n] -= static_cast<float>(
+                std::real(amplitudeAt(amplitude, n, block) * std::conj(down[n])));
         }
     }
     return out;
+}
+
+CarrierRemoval removeSteadyCarriers(std::span<const float> samples, int sampleRate, double lowestHz,
+                                    double highestHz) {
+    CarrierRemoval removal;
+    removal.samples.assign(samples.begin(), samples.end());
+    for (int round = 0; round < MOST_ROUNDS && removal.carriers.size() < MOST_CARRIERS; ++round) {
+        std::vector<SteadyCarrier> found =
+            findSteadyCarriers(removal.samples, sampleRate, lowestHz, highestHz);
+        std::erase_if(found, [&](const SteadyCarrier& c) {
+            return std::any_of(
+                removal.carriers.begin(), removal.carriers.end(),
+                [&](const SteadyCarrier& r) { return std::abs(r.hz - c.hz) < SAME_CARRIER_HZ; });
+        });
+        if (found.empty()) break;
+        // Strongest first; after a keyed one the rest are looked for again.
+        bool keyedTaken = false;
+        for (SteadyCarrier& carrier : found) {
+            if (removal.carriers.size() >= MOST_CARRIERS) break;
+            std::vector<SteadyCarrier> one = {carrier};
+            removal.samples = withoutCarriers(removal.samples, sampleRate, one);
+            removal.carriers.push_back(one.front());
+            if (one.front().keyed) {
+                keyedTaken = true;
+                break;
+            }
+        }
+        if (!keyedTaken) break;
+    }
+    std::sort(removal.carriers.begin(), removal.carriers.end(),
+              [](const SteadyCarrier& a, const SteadyCarrier& b) { return a.snrDb > b.snrDb; });
+    return removal;
 }
 
 }  // namespace trelvik

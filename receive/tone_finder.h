@@ -4,14 +4,32 @@
 // The partner's pitch: the strongest narrow line among the bursts of a receive period.
 
 #include <span>
+#include <vector>
 
 namespace trelvik {
 
-// The pitch in Hz between lowestHz and highestHz (kept below the Nyquist frequency), or 0 when
-// the samples are too short to hold one frame: the line that stands highest over its own median
-// over the period in any ~30 ms frame. The median keeps a steady whistle or hum from winning
-// over the bursts, and each frame is measured against its own middle line so a click, which
-// lifts every line alike, does not win either.
+struct ToneCandidate {
+    double hz = 0.0;
+    double score = 0.0;  // how much the line's bursts stand out over the period
+};
+
+// The lines between lowestHz and highestHz (kept below the Nyquist frequency) whose bursts stand
+// out, best first; none when the samples are too short to hold one frame. A line's score sums,
+// over the period's ~30 ms frames, how far it stands over its own median where it stands well
+// over it: the partner, heard ping after ping, gathers more than one strong burst of another
+// station. The median keeps a steady whistle or hum from winning over the bursts, a line lifted
+// over the band all period (a station heard throughout) is put back by that lift, and each frame
+// is measured against its own middle line so a click, which lifts every line alike, does not win
+// either.
+std::vector<ToneCandidate> findToneCandidates(std::span<const float> samples, int sampleRate,
+                                              double lowestHz, double highestHz);
+
+// The best candidate's pitch, or 0.
 double findTone(std::span<const float> samples, int sampleRate, double lowestHz, double highestHz);
+
+// The candidates that compete with the best: those that score at least COMPETING_SHARE of it,
+// best first; a single line when none does.
+inline constexpr double COMPETING_SHARE = 0.5;
+std::vector<double> competingTones(const std::vector<ToneCandidate>& candidates);
 
 }  // namespace trelvik

@@ -25,6 +25,7 @@ void PeriodLoops::beginListening() {
     screen_.listeningBegins();
     if (!pc_.audioInput) return;
     if (!listener_) {
+        screen_.showListenerMessage(chooseRecordedChannel());
         ListenerSettings settings;
         settings.limitBytes = pc_.options.rxDiskMb * MICROS_PER_MB;
         settings.synchronous = pc_.clock.simulated();

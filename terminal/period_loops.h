@@ -66,6 +66,10 @@ class PeriodLoops : public KeyerService {
     void endListening();
     // -1 in manual mode or without a next boundary.
     double secondsToPeriodEnd() const;
+    // recording_input.cpp: a WAV file played in as the receiver: of more than one channel the
+    // one the partner's pings are on (or all summed) is heard; which, and that a header was
+    // never finished, is the listener's first message.
+    std::string chooseRecordedChannel();
 
     // Whether a boundary that starts the own transmit period is under way.
     bool ownPeriodBegins();

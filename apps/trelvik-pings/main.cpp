@@ -2,7 +2,8 @@
 // trelvik-pings: the receive side's ping finder and decoder on any recording. One line per ping
 // on standard output, tab-separated: start (seconds from the file's start), length (seconds),
 // peak SNR (dB in 2500 Hz), tone (Hz), the speed measured on the ping (LPM, "-" too short to
-// measure), decoded text, and the text's marks (one a character: "." sure, "?" uncertain).
+// measure), decoded text, and the text's marks (one a character: "." sure, "?" uncertain). When
+// lines compete for the pitch, a first line "# tone candidates: ..." names them.
 
 #include <chrono>
 #include <cmath>
@@ -40,10 +41,11 @@ const char* const USAGE_TEXT =
     "summed, said on standard error) and decodes them at the speed measured on each ping. One\n"
     "line a ping, tab-separated: start s, length s, peak SNR dB in 2500 Hz, tone Hz,\n"
     "measured speed LPM (\"-\": too short to measure), decoded text, marks (one a\n"
-    "character of the text: \".\" sure, \"?\" uncertain).\n"
+    "character of the text: \".\" sure, \"?\" uncertain). When other lines' bursts compete\n"
+    "with the pitch, a first line \"# tone candidates: HZ HZ ... Hz\" lists them.\n"
     "  --speed LPM   the partner's told speed in letters per minute (40 to 20000); each\n"
     "                ping's own is looked for within 30 % of it\n"
-    "  --tone HZ     the partner's pitch (default: the strongest line among the bursts)\n"
+    "  --tone HZ     the partner's pitch (default: the line whose bursts stand out most)\n"
     "  --play N      then play each ping slowed N times (2 to 64) on the sound output, as a\n"
     "                tape would (the pitch falls by N)\n"
     "  --pitch-kept  play each as that tape but with the ping's tone at the replay pitch\n"
@@ -255,6 +257,12 @@ int main(int argc, char** argv) {
         wav.otherChannels.clear();
     }
     const PeriodPings found = findPings(wav.samples, wav.sampleRate, settings);
+    // Lines that compete for the pitch: the operator chooses with --tone.
+    if (!found.toneCandidates.empty()) {
+        std::string line = "# tone candidates:";
+        for (double hz : found.toneCandidates) line += " " + std::to_string(std::lround(hz));
+        std::printf("%s Hz (the first listened on; --tone HZ for another)\n", line.c_str());
+    }
     for (const Ping& ping : found.pings) {
         const std::string speed =
             ping.speedMeasured ? std::to_string(static_cast<int>(std::lround(ping.lpm))) : "-";

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/audio/wav_header.h"
 #include "platform/files/files.h"
 
 namespace trelvik {
@@ -83,30 +84,6 @@ int writeWav16(const std::filesystem::path& path, std::span<const float> samples
 
 namespace {
 
-// The data chunk's size as the header states it and as the file holds it, from libsndfile's
-// log: "data : STATED" with "(should be HELD)" when the file holds less.
-struct DataSizes {
-    long long stated = -1;
-    long long held = -1;
-};
-
-DataSizes dataSizes(SNDFILE* sound) {
-    DataSizes sizes;
-    std::string log(16384, '\0');
-    sf_command(sound, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
-    const std::size_t at = log.find("\ndata : ");
-    if (at == std::string::npos) return sizes;
-    const std::size_t end = log.find('\n', at + 1);
-    const std::string line = log.substr(at + 1, end == std::string::npos ? end : end - at - 1);
-    sizes.stated = std::atoll(line.c_str() + 7);
-    const std::size_t should = line.find("(should be ");
-    sizes.held =
-        should == std::string::npos ? sizes.stated : std::atoll(line.c_str() + should + 11);
-    return sizes;
-}
-
-constexpr long long UNSET_DATA_SIZE = 0xFFFFFFFFLL;
-
 std::uint32_t littleEndian32(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
@@ -163,6 +140,28 @@ bool readFrames(SNDFILE* sound, const SF_INFO& info, WavContents& contents) {
 
 }  // namespace
 
+// The data chunk's size as the header states it and as the file holds it, from libsndfile's
+// log: "data : STATED" with "(should be HELD)" when the file holds less.
+WavDataSizes wavDataSizes(SNDFILE* sound) {
+    WavDataSizes sizes;
+    std::string log(16384, '\0');
+    sf_command(sound, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    const std::size_t at = log.find("\ndata : ");
+    if (at == std::string::npos) return sizes;
+    const std::size_t end = log.find('\n', at + 1);
+    const std::string line = log.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+    sizes.stated = std::atoll(line.c_str() + 7);
+    const std::size_t should = line.find("(should be ");
+    sizes.held =
+        should == std::string::npos ? sizes.stated : std::atoll(line.c_str() + should + 11);
+    return sizes;
+}
+
+bool unfinishedHeader(const WavDataSizes& sizes) {
+    constexpr long long UNSET_DATA_SIZE = 0xFFFFFFFFLL;
+    return sizes.stated == 0 || sizes.stated == UNSET_DATA_SIZE;
+}
+
 bool readWav(const std::filesystem::path& path, WavContents& contents, std::string& problem) {
     int classic = 0;
     std::string why;
@@ -184,10 +183,10 @@ bool readWav(const std::filesystem::path& path, WavContents& contents, std::stri
         return false;
     }
     contents.note.clear();
-    const DataSizes sizes = dataSizes(sound);
+    const WavDataSizes sizes = wavDataSizes(sound);
     MemoryFile mended;
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
-    if (sizes.stated == 0 || sizes.stated == UNSET_DATA_SIZE) {
+    if (unfinishedHeader(sizes)) {
         // The samples are there; the header was never finished. Read again with its sizes set.
         sf_close(sound);
         // As large as the longest recording read can be: 48000 Hz stereo floats.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/wav_file.h"
+#include "platform/audio/wav_header.h"
 #include "platform/files/files.h"
 #include "platform/pc/run_time_error.h"
 #include "platform/time/clock.h"
@@ -45,7 +47,32 @@ std::unique_ptr<WavFileInput> WavFileInput::open(const std::string& path, Clock&
                   " Hz; a receiver recording has 8000 to 48000 Hz";
         return nullptr;
     }
-    return std::unique_ptr<WavFileInput>(new WavFileInput(file, info, path, clock));
+    const WavDataSizes sizes = wavDataSizes(file);
+    if (info.channels == 1 && !unfinishedHeader(sizes)) {
+        return std::unique_ptr<WavFileInput>(new WavFileInput(file, info, path, clock));
+    }
+    // Read whole: the channels to choose from, or the samples an unfinished header leaves out.
+    sf_close(file);
+    WavContents contents;
+    if (!readWav(path, contents, problem)) return nullptr;
+    std::unique_ptr<WavFileInput> input(new WavFileInput(nullptr, info, path, clock));
+    input->frames_ = static_cast<std::int64_t>(contents.samples.size());
+    input->whole_.push_back(std::move(contents.samples));
+    for (auto& channel : contents.otherChannels) input->whole_.push_back(std::move(channel));
+    if (unfinishedHeader(sizes)) {
+        input->headerNote_ = "data size " + std::string(sizes.stated == 0 ? "0" : "0xFFFFFFFF") +
+                             " in the header; its " + std::to_string(input->frames_) +
+                             " samples read";
+    }
+    return input;
+}
+
+std::vector<std::span<const float>> WavFileInput::channelSamples() const {
+    return {whole_.begin(), whole_.end()};
+}
+
+void WavFileInput::useChannel(int channel) {
+    if (channel < static_cast<int>(whole_.size())) heard_ = std::max(-1, channel);
 }
 
 WavFileInput::WavFileInput(SNDFILE* file, const SF_INFO& info, std::string path, Clock& clock)
@@ -84,15 +111,17 @@ void WavFileInput::readUpTo(std::int64_t position, std::vector<float>* out) {
     const std::int64_t inFile =
         std::clamp<std::int64_t>(frames_ - position_, 0, position - position_);
     if (out == nullptr) {
-        if (inFile > 0 && failure_.empty() && sf_seek(file_, position_ + inFile, SEEK_SET) < 0) {
+        if (inFile > 0 && file_ != nullptr && failure_.empty() &&
+            sf_seek(file_, position_ + inFile, SEEK_SET) < 0) {
             failure_ = path_ + ": " + sf_strerror(file_);
         }
         position_ = position;
         return;
     }
     const std::size_t before = out->size();
+    if (file_ == nullptr) takeWhole(inFile, *out);
     std::vector<float> frames;
-    std::int64_t left = failure_.empty() ? inFile : 0;
+    std::int64_t left = failure_.empty() && file_ != nullptr ? inFile : 0;
     while (left > 0) {
         const std::int64_t chunk = std::min(left, CHUNK_FRAMES);
         frames.resize(static_cast<std::size_t>(chunk * channels_));
@@ -109,6 +138,22 @@ void WavFileInput::readUpTo(std::int64_t position, std::vector<float>* out) {
     // After the file, or past a damaged end, the receiver is silent.
     out->resize(before + static_cast<std::size_t>(position - position_), 0.0f);
     position_ = position;
+}
+
+void WavFileInput::takeWhole(std::int64_t inFile, std::vector<float>& out) {
+    const auto from = static_cast<std::size_t>(position_);
+    const auto count = static_cast<std::size_t>(inFile);
+    if (heard_ >= 0) {
+        const std::vector<float>& channel = whole_[static_cast<std::size_t>(heard_)];
+        out.insert(out.end(), channel.begin() + static_cast<std::ptrdiff_t>(from),
+                   channel.begin() + static_cast<std::ptrdiff_t>(from + count));
+        return;
+    }
+    for (std::size_t i = from; i < from + count; ++i) {
+        float sum = 0.0f;
+        for (const auto& channel : whole_) sum += channel[i];
+        out.push_back(sum);
+    }
 }
 
 }  // namespace trelvik

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -22,6 +23,25 @@ struct FinderCase {
 };
 
 class PingFinderTest : public ::testing::TestWithParam<FinderCase> {};
+
+// An overdense burst: the partner's or another station's.
+ModelPing burstAt(double startSeconds, double peakSnrDb, double lengthSeconds, std::uint32_t seed) {
+    return {.startSeconds = startSeconds,
+            .peakSnrDb = peakSnrDb,
+            .overdense = true,
+            .lengthSeconds = lengthSeconds,
+            .seed = seed};
+}
+
+// Another station offsetHz above the partner, keyed as `keyed` and heard through `theirs`.
+void addStation(std::vector<float>& samples, const ModelPeriod& period, double offsetHz,
+                const test::KeyedText& keyed, const std::vector<ModelPing>& theirs) {
+    ModelPeriod beside = period;
+    beside.toneHz = period.toneHz + offsetHz;
+    std::vector<float> tone;
+    renderPeriod(beside, keyed.key, theirs, &tone);
+    for (std::size_t i = 0; i < samples.size() && i < tone.size(); ++i) samples[i] += tone[i];
+}
 
 // Four pings of different kinds in a 15-second period: each found where it is, at its
 // strength and pitch, and nothing else.
@@ -95,6 +115,7 @@ TEST(PingFinder, ASteadyCarrierLiftsNeitherTheNoiseNorHidesThePings) {
     ASSERT_FALSE(with.carriers.empty());
     EXPECT_NEAR(with.carriers[0].hz, period.toneHz + 150.0, 3.0);
     EXPECT_NEAR(with.carriers[0].snrDb, 13.0, 2.0);
+    EXPECT_FALSE(with.carriers[0].keyed);
     EXPECT_NEAR(with.toneHz, period.toneHz, 15.0);
     EXPECT_NEAR(with.noiseDbFs, without.noiseDbFs, 1.0);
     ASSERT_EQ(with.pings.size(), pings.size());
@@ -114,27 +135,15 @@ TEST(PingFinder, AnotherStationsPingsAreMarked) {
     ModelPeriod period;
     period.sampleRate = RATE;
     const std::vector<ModelPing> ours = {
-        {.startSeconds = 1.0,
-         .peakSnrDb = 14.0,
-         .overdense = true,
-         .lengthSeconds = 0.6,
-         .seed = 1},
-        {.startSeconds = 9.0,
-         .peakSnrDb = 13.0,
-         .overdense = true,
-         .lengthSeconds = 0.5,
-         .seed = 2},
+        burstAt(1.0, 14.0, 0.6, 1),
+        burstAt(9.0, 13.0, 0.5, 2),
     };
     const std::vector<ModelPing> theirs = {
         {.startSeconds = 5.0, .peakSnrDb = 11.0, .decaySeconds = 0.15, .seed = 3},
         {.startSeconds = 12.5, .peakSnrDb = 11.0, .decaySeconds = 0.15, .seed = 4},
     };
     std::vector<float> samples = renderPeriod(period, partner.key, ours);
-    ModelPeriod beside = period;
-    beside.toneHz = period.toneHz + 150.0;
-    std::vector<float> tone;
-    renderPeriod(beside, other.key, theirs, &tone);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] += tone[i];
+    addStation(samples, period, 150.0, other, theirs);
     FinderSettings settings;
     settings.partnerLpm = 4400;
     const PeriodPings found = findPings(samples, RATE, settings);
@@ -146,6 +155,68 @@ TEST(PingFinder, AnotherStationsPingsAreMarked) {
         EXPECT_EQ(found.pings[i].otherStation, theirsHere);
         EXPECT_NEAR(found.pings[i].toneHz, period.toneHz + (theirsHere ? 150.0 : 0.0), 15.0);
     }
+}
+
+// A station 150 Hz above the partner, stronger than its pings and keying all period: its keying
+// is followed and its marks taken away, so it does not lift the noise, the pitch stays on the
+// partner's bursts and the partner's pings are found whole.
+TEST(PingFinder, AStationKeyingAllPeriodIsTakenAway) {
+    const test::KeyedText partner = test::keyText(MESSAGE, 2200, 15.0);
+    const test::KeyedText other = test::keyText("CQ XY9ZZ ", 1500, 15.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    const std::vector<ModelPing> ours = {
+        burstAt(2.0, 10.0, 0.7, 1),
+        burstAt(8.0, 10.0, 0.5, 2),
+    };
+    const std::vector<float> clean = renderPeriod(period, partner.key, ours);
+    std::vector<float> samples = clean;
+    addStation(samples, period, 150.0, other, {burstAt(0.0, 13.0, 16.0, 3)});
+    FinderSettings settings;
+    settings.partnerLpm = 2200;
+    const PeriodPings without = findPings(clean, RATE, settings);
+    const PeriodPings with = findPings(samples, RATE, settings);
+    ASSERT_FALSE(with.carriers.empty());
+    EXPECT_NEAR(with.carriers[0].hz, period.toneHz + 150.0, 3.0);
+    EXPECT_TRUE(with.carriers[0].keyed);
+    EXPECT_NEAR(with.toneHz, period.toneHz, 15.0);
+    EXPECT_NEAR(with.noiseDbFs, without.noiseDbFs, 1.0);
+    // Each of the partner's pings is found where it is, at the partner's tone.
+    for (const ModelPing& ping : ours) {
+        SCOPED_TRACE(ping.startSeconds);
+        EXPECT_TRUE(std::any_of(with.pings.begin(), with.pings.end(), [&](const Ping& p) {
+            return !p.otherStation && std::abs(p.startSeconds - ping.startSeconds) < 0.05 &&
+                   p.lengthSeconds > 0.3;
+        }));
+    }
+}
+
+// Two lines whose bursts compete: both are offered, the one listened on first; a told pitch or a
+// line that stands alone offers none.
+TEST(PingFinder, CompetingLinesAreOffered) {
+    const test::KeyedText partner = test::keyText(MESSAGE, 2200, 15.0);
+    const test::KeyedText other = test::keyText("CQ XY9ZZ ", 2000, 15.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    const std::vector<float> alone =
+        renderPeriod(period, partner.key, {burstAt(2.0, 12.0, 0.6, 1), burstAt(9.0, 12.0, 0.6, 2)});
+    std::vector<float> both = alone;
+    addStation(both, period, 400.0, other,
+               {burstAt(5.0, 12.0, 0.6, 3), burstAt(12.0, 12.0, 0.6, 4)});
+    FinderSettings settings;
+    settings.partnerLpm = 2200;
+    EXPECT_TRUE(findPings(alone, RATE, settings).toneCandidates.empty());
+    const PeriodPings found = findPings(both, RATE, settings);
+    ASSERT_EQ(found.toneCandidates.size(), 2u);
+    EXPECT_EQ(found.toneCandidates[0], found.toneHz);
+    const double low = std::min(found.toneCandidates[0], found.toneCandidates[1]);
+    const double high = std::max(found.toneCandidates[0], found.toneCandidates[1]);
+    EXPECT_NEAR(low, period.toneHz, 15.0);
+    EXPECT_NEAR(high, period.toneHz + 400.0, 15.0);
+    settings.toneHz = high;
+    const PeriodPings told = findPings(both, RATE, settings);
+    EXPECT_TRUE(told.toneCandidates.empty());
+    EXPECT_EQ(told.toneHz, high);
 }
 
 // A strong keyed ping at the highest speed loses hardly a sample to the blanker (an isolated

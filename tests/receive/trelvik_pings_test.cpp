@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/wav_file.h"
+#include "testing/stereo_wav.h"
 #include "testing/synthetic_period.h"
 
 namespace trelvik {
@@ -78,19 +80,12 @@ class TrelvikPingsTest : public ::testing::Test {
 // the other.
 void writeFloatStereo(const fs::path& path, const std::vector<float>& pings, int rate,
                       bool right = false) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<float> frames(pings.size() * 2);
-    for (std::size_t i = 0; i < pings.size(); ++i) {
-        frames[2 * i + (right ? 1 : 0)] = pings[i];
-        frames[2 * i + (right ? 0 : 1)] = 0.3f * static_cast<float>((i % 7) - 3) / 3.0f;
+    std::vector<float> other(pings.size());
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        other[i] = 0.3f * static_cast<float>((i % 7) - 3) / 3.0f;
     }
-    sf_writef_float(file, frames.data(), static_cast<sf_count_t>(pings.size()));
-    sf_close(file);
+    ASSERT_TRUE(test::writeStereoWav(path, right ? other : pings, right ? pings : other, rate,
+                                     SF_FORMAT_FLOAT));
 }
 
 // A period with two bursts, as 16-bit mono and as float stereo: each gives one line a burst,
@@ -183,6 +178,69 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
     const Outcome away = run({(dir_ / "mono.wav").string(), "--speed", "2000", "--tone", "2500"});
     ASSERT_EQ(away.status, 0);
     EXPECT_EQ(away.out, "");
+}
+
+// Two stations' bursts compete for the pitch: a first line names both, and --tone listens on
+// the one chosen, without that line.
+TEST_F(TrelvikPingsTest, CompetingPitchesAreListedAndToneChoosesOne) {
+    const test::KeyedText partner = test::keyText(test::TEST_MESSAGE, 2000, 10.0);
+    const test::KeyedText other = test::keyText("CQ XY9ZZ ", 2000, 10.0);
+    ModelPeriod period;
+    period.sampleRate = test::TEST_RATE;
+    period.seconds = 10.0;
+    std::vector<float> samples = renderPeriod(period, partner.key,
+                                              {{.startSeconds = 1.0,
+                                                .peakSnrDb = 12.0,
+                                                .overdense = true,
+                                                .lengthSeconds = 0.6,
+                                                .seed = 1},
+                                               {.startSeconds = 6.0,
+                                                .peakSnrDb = 12.0,
+                                                .overdense = true,
+                                                .lengthSeconds = 0.6,
+                                                .seed = 2}});
+    ModelPeriod beside = period;
+    beside.toneHz = period.toneHz + 400.0;
+    beside.seed = period.seed + 1;
+    std::vector<float> tone;
+    renderPeriod(beside, other.key,
+                 {{.startSeconds = 3.5,
+                   .peakSnrDb = 12.0,
+                   .overdense = true,
+                   .lengthSeconds = 0.6,
+                   .seed = 3},
+                  {.startSeconds = 8.5,
+                   .peakSnrDb = 12.0,
+                   .overdense = true,
+                   .lengthSeconds = 0.6,
+                   .seed = 4}},
+                 &tone);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] += tone[i];
+    ASSERT_EQ(writeWav16(dir_ / "two.wav", samples, test::TEST_RATE), 0);
+
+    const Outcome both = run({(dir_ / "two.wav").string(), "--speed", "2000"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    const std::string first = both.out.substr(0, both.out.find('\n'));
+    int low = 0, high = 0;
+    ASSERT_EQ(std::sscanf(first.c_str(), "# tone candidates: %d %d Hz", &low, &high), 2) << first;
+    if (low > high) std::swap(low, high);
+    EXPECT_NEAR(low, period.toneHz, 15.0);
+    EXPECT_NEAR(high, period.toneHz + 400.0, 15.0);
+    const Outcome chosen =
+        run({(dir_ / "two.wav").string(), "--speed", "2000", "--tone", std::to_string(high)});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(chosen.out.find('#'), std::string::npos) << chosen.out;
+    // Its two bursts at its tone (the partner's, further off, may be listed at theirs).
+    std::istringstream lines(chosen.out);
+    std::string line;
+    int atChosen = 0;
+    while (std::getline(lines, line)) {
+        double start = 0.0, length = 0.0, snr = 0.0, hz = 0.0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf\t%lf\t%lf\t%lf", &start, &length, &snr, &hz), 4);
+        atChosen += std::abs(hz - high) < 15.0 ? 1 : 0;
+    }
+    EXPECT_EQ(atChosen, 2) << chosen.out;
+    EXPECT_NE(chosen.out.find("XY9ZZ"), std::string::npos) << chosen.out;
 }
 
 // --play N sounds each ping slowed on the sound output: here SDL's disk driver, which writes

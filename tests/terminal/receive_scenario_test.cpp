@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/audio/wav_file.h"
 #include "platform/audio/wav_input.h"
 #include "platform/sound/audio_playback.h"
 #include "testing/ping_model.h"
+#include "testing/stereo_wav.h"
 #include "testing/synthetic_period.h"
 #include "tests/terminal/scenario_fixture.h"
 
@@ -22,7 +24,7 @@ constexpr int RATE = 8000;
 // The receiver from 12:04:00: two bursts of the partner's message in the receive period that
 // runs from 12:07:30 to 12:10:00.
 // The partner keys at lpm; the station's speed is 1000 LPM.
-void hearTheReceiver(test::Scenario& scenario, int lpm = 1000) {
+std::vector<float> receiverSamples(int lpm = 1000) {
     const test::KeyedText keyed = test::keyText("AB1CD EF2GH 26 26 ", lpm, 370.0);
     ModelPeriod period;
     period.sampleRate = RATE;
@@ -36,11 +38,20 @@ void hearTheReceiver(test::Scenario& scenario, int lpm = 1000) {
     ModelPing later = burst;
     later.startSeconds = 320.0;
     later.seed = 2;
-    const auto path = std::filesystem::current_path() / "receiver.wav";
-    ASSERT_EQ(writeWav16(path, renderPeriod(period, keyed.key, {burst, later}), RATE), 0);
+    return renderPeriod(period, keyed.key, {burst, later});
+}
+
+// The receiver's file opened as the program's --receive-wav opens it.
+void openTheReceiver(test::Scenario& scenario, const std::filesystem::path& path) {
     std::string problem;
     scenario.pc().audioInput = WavFileInput::open(path.string(), scenario.clock(), problem);
     ASSERT_NE(scenario.pc().audioInput, nullptr) << problem;
+}
+
+void hearTheReceiver(test::Scenario& scenario, int lpm = 1000) {
+    const auto path = std::filesystem::current_path() / "receiver.wav";
+    ASSERT_EQ(writeWav16(path, receiverSamples(lpm), RATE), 0);
+    openTheReceiver(scenario, path);
 }
 
 RecordingPlayback& playbackOf(test::Scenario& scenario) {
@@ -175,6 +186,65 @@ TEST(ReceiveScenario, ARunEndedInAReceivePeriodKeepsItsRecording) {
     // From the boundary of 12:07:30 to the end of the run at 12:09:00 (and its closing tune).
     EXPECT_GE(back.samples.size(), 90u * RATE);
     EXPECT_LT(back.samples.size(), 91u * RATE);
+}
+
+// 16-bit stereo with the receiver on one side and another receiver's noise on the other.
+void writeStereo(const std::filesystem::path& path, const std::vector<float>& receiver,
+                 bool right) {
+    const std::vector<float> other =
+        renderPeriod({.sampleRate = RATE, .seconds = 370.0, .noiseRms = 0.02, .seed = 9}, {}, {});
+    ASSERT_TRUE(test::writeStereoWav(path, right ? other : receiver, right ? receiver : other, RATE,
+                                     SF_FORMAT_PCM_16));
+}
+
+// A recording that is not quite right as the receiver: of a stereo file the channel with the
+// partner's pings is heard, and a header never finished (data size 0 or 0xFFFFFFFF) does not
+// hide the samples; row 24 says which channel, and that the header was mended, once.
+TEST(ReceiveScenario, TheRecordingsChannelAndUnfinishedHeaderAreNotedOnRow24) {
+    const std::vector<float> receiver = receiverSamples();
+    std::string bytes = wav16Bytes(receiver, RATE);
+    const std::size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    const std::string samples = std::to_string(receiver.size());
+    const struct {
+        const char* name;
+        std::string size;  // the header's data size written over; "" as written
+        int side;          // -1 mono, 0 left, 1 right
+        std::string note;
+    } cases[] = {
+        {"mono.wav", "", -1, ""},
+        {"left.wav", "", 0, "RX: left.wav: 2 channels, left read"},
+        {"right.wav", "", 1, "RX: right.wav: 2 channels, right read"},
+        {"unset.wav", std::string(4, '\0'), -1,
+         "RX: unset.wav: data size 0 in the header; its " + samples + " samples read"},
+        {"running.wav", std::string(4, '\xFF'), -1,
+         "RX: running.wav: data size 0xFFFFFFFF in the header; its " + samples + " samples read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Scenario scenario("2026-12-24T12:03:50",
+                                "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\n"
+                                "key Enter\nuntil 12:07:31\nsnap begun\nuntil 12:09:40\n"
+                                "snap heard\n");
+        const auto path = std::filesystem::current_path() / c.name;
+        if (c.side >= 0) {
+            writeStereo(path, receiver, c.side == 1);
+        } else {
+            std::string written = bytes;
+            if (!c.size.empty()) written.replace(data + 4, 4, c.size);
+            std::ofstream(path, std::ios::binary) << written;
+        }
+        openTheReceiver(scenario, path);
+        EXPECT_EQ(scenario.run(), test::RunEnd::END_OF_RUN);
+        const std::string row = scenario.snapText("begun", 24, 2, 79);
+        if (c.note.empty()) {
+            EXPECT_EQ(row.find("RX:"), std::string::npos) << row;
+        } else {
+            EXPECT_EQ(row.rfind(c.note, 0), 0u) << row;
+        }
+        // The partner's two bursts are heard whichever way the file came.
+        EXPECT_EQ(scenario.snapText("heard", 4, 57, 66), "Pings:  2 ");
+    }
 }
 
 TEST(ReceiveScenario, WithoutAReceiverTheWindowKeyIsNoKeyAndNothingIsShown) {
