@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <span>
+#include <string>
 
 #include "platform/pc/pc.h"
 #include "receive/fragments.h"
@@ -38,6 +40,8 @@ constexpr int TEXT_COLUMN = 34;  // after the figures and a blank
 constexpr int CHOSEN_COLOUR = 15;
 constexpr int LINE_COLOUR = 7;
 constexpr int OTHER_STATION_COLOUR = 8;
+// Pitch candidates shown in the header, the one listened on first.
+constexpr std::size_t SHOWN_CANDIDATES = 3;
 // A whole period slowed is played for at most this long (the transmit period stops it anyway).
 constexpr double LONGEST_PLAYBACK_SECONDS = 300.0;
 
@@ -61,6 +65,18 @@ int levelColour(float db) {
     if (db < 20.0f) return 11;
     if (db < 25.0f) return 14;
     return 15;
+}
+
+// The tone listened on; where other lines compete, theirs after it: "800/950 Hz".
+std::string toneText(const PeriodPings& found) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%4.0f", found.toneHz);
+    std::string out = text;
+    for (std::size_t i = 1; i < found.toneCandidates.size() && i < SHOWN_CANDIDATES; ++i) {
+        std::snprintf(text, sizeof text, "/%.0f", found.toneCandidates[i]);
+        out += text;
+    }
+    return out + " Hz";
 }
 
 // The list's first row: the copy is on the row before it.
@@ -133,8 +149,8 @@ void OperatingTerminal::drawPingWindow() {
     if (vga_) pc_.screen.filledBox(1, 137, 638, 251, 0);
     const PeriodPings& found = listener_->pings();
     // The partner's tone is known from pings only.
-    char tone[16] = "       ";
-    if (!found.pings.empty()) std::snprintf(tone, sizeof tone, "%4.0f Hz", found.toneHz);
+    std::string tone = "       ";
+    if (!found.pings.empty()) tone = toneText(found);
     char header[96];
     // Another station's pings are counted apart: "3+2".
     const auto others = static_cast<int>(std::count_if(
@@ -147,11 +163,13 @@ void OperatingTerminal::drawPingWindow() {
         std::snprintf(counted, sizeof counted, "%3d ", partner);
     }
     std::snprintf(header, sizeof header, "PINGS from %s:%s %s  x%-2d %s",
-                  utTimeOf(listener_->startUtcMicros()).c_str(), counted, tone,
+                  utTimeOf(listener_->startUtcMicros()).c_str(), counted, tone.c_str(),
                   pingWindow_.slowdown,
                   pingWindow_.target == PlaybackTarget::PING ? "ping  " : "period");
     printAt(FIRST_ROW, 2, header, 11);
-    printAt(FIRST_ROW, 46, "T/H/K play W +/- C L Esc", 3);
+    // Candidates make the header longer: the keys' hint moves on.
+    const int hint = std::max(46, 3 + static_cast<int>(std::strlen(header)));
+    printAt(FIRST_ROW, hint, "T/H/K play W +/- C L Esc", 3);
     if (vga_ && state_.phase != PHASE_TRANSMIT) drawSpectrogramStrip();
     drawWindowCopy();
     drawPingList();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +247,45 @@ TEST(ReceiveScenario, TheRecordingsChannelAndUnfinishedHeaderAreNotedOnRow24) {
         // The partner's two bursts are heard whichever way the file came.
         EXPECT_EQ(scenario.snapText("heard", 4, 57, 66), "Pings:  2 ");
     }
+}
+
+// Another station's bursts 400 Hz above compete with the partner's: the window's header names
+// both pitches, the one listened on first.
+TEST(ReceiveScenario, TheWindowNamesCompetingPitches) {
+    std::vector<float> samples = receiverSamples();
+    const test::KeyedText other = test::keyText("CQ XY9ZZ ", 1000, 370.0);
+    ModelPeriod beside;
+    beside.sampleRate = RATE;
+    beside.seconds = 370.0;
+    beside.noiseRms = 0.02;  // the receiver's: the bursts' strength is measured against it
+    beside.toneHz = ModelPeriod{}.toneHz + 400.0;
+    ModelPing burst{.startSeconds = 280.0,
+                    .peakSnrDb = 18.0,
+                    .overdense = true,
+                    .lengthSeconds = 1.0,
+                    .seed = 5};
+    ModelPing later = burst;
+    later.startSeconds = 340.0;
+    later.seed = 6;
+    std::vector<float> tone;
+    renderPeriod(beside, other.key, {burst, later}, &tone);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] += tone[i];
+    const auto path = std::filesystem::current_path() / "receiver.wav";
+    ASSERT_EQ(writeWav16(path, samples, RATE), 0);
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:50\nkey R\nsnap window\n");
+    openTheReceiver(scenario, path);
+    scenario.run();
+    const std::string header = scenario.snapText("window", 11, 2, 79);
+    int first = 0, second = 0;
+    const std::size_t at = header.find(" Hz");
+    ASSERT_NE(at, std::string::npos) << header;
+    const std::size_t from = header.rfind(' ', at - 1);
+    ASSERT_EQ(std::sscanf(header.c_str() + from, "%d/%d Hz", &first, &second), 2) << header;
+    EXPECT_NEAR(std::min(first, second), ModelPeriod{}.toneHz, 15.0) << header;
+    EXPECT_NEAR(std::max(first, second), ModelPeriod{}.toneHz + 400.0, 15.0) << header;
+    EXPECT_NE(header.find("T/H/K play"), std::string::npos) << header;
 }
 
 TEST(ReceiveScenario, WithoutAReceiverTheWindowKeyIsNoKeyAndNothingIsShown) {
