@@ -270,11 +270,12 @@ TEST(ReceiveScenario, TheWindowNamesCompetingPitches) {
     std::vector<float> tone;
     renderPeriod(beside, other.key, {burst, later}, &tone);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] += tone[i];
-    const auto path = std::filesystem::current_path() / "receiver.wav";
-    ASSERT_EQ(writeWav16(path, samples, RATE), 0);
     test::Scenario scenario("2026-12-24T12:03:50",
                             "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
                             "until 12:09:50\nkey R\nsnap window\n");
+    // Written where the scenario runs (its own folder).
+    const auto path = std::filesystem::current_path() / "receiver.wav";
+    ASSERT_EQ(writeWav16(path, samples, RATE), 0);
     openTheReceiver(scenario, path);
     scenario.run();
     const std::string header = scenario.snapText("window", 11, 2, 79);
