@@ -196,7 +196,8 @@ void trimToTheSignal(DecodedText& out, const std::vector<CharacterSignal>& signa
 // The slots of a stretch: each value's log-likelihood of a mark against noise, and the codes
 // placed on them at a dot of perDot values.
 struct Slots {
-    std::vector<double> gain;  // per value of the stretch
+    std::vector<double> gain;   // per value of the stretch
+    std::vector<double> share;  // per value: its power over the mark level there
     double perDot = 1.0;
     std::vector<int> offset;  // values from a code's first slot to slot j's
 
@@ -221,14 +222,18 @@ struct Slots {
         }
         return sum;
     }
-    // The same at a dot scaled by `scale` (no table of offsets).
-    double scaledScore(const SlotCode& code, int start, double scale) const {
+    // How well the code's keying fits the powers (over the level) at a dot scaled by `scale`:
+    // its marks' values less its element gaps'. Smoother in the dot than the likelihoods,
+    // which a strong ping makes sharp.
+    double keyingFit(const SlotCode& code, int start, double scale) const {
         double sum = 0.0;
+        int slot = 0;
         for (std::size_t e = 0; e < code.markStarts.size(); ++e) {
-            for (int j = 0; j < code.markLengths[e]; ++j) {
-                const long k = start + std::lround((code.markStarts[e] + j) * perDot * scale);
+            for (; slot < code.markStarts[e] + code.markLengths[e]; ++slot) {
+                const long k = start + std::lround(slot * perDot * scale);
                 if (k < 0 || k >= size()) return -std::numeric_limits<double>::infinity();
-                sum += gain[static_cast<std::size_t>(k)];
+                const double value = share[static_cast<std::size_t>(k)];
+                sum += slot >= code.markStarts[e] ? value : -value;
             }
         }
         return sum;
@@ -313,7 +318,8 @@ std::vector<Placed> likeliestPath(const Slots& slots) {
 }
 
 // The share the dot is refined by: the scale, within DOT_REFINE_SHARE, that the characters of
-// several elements read best at, each at its own start (within a quarter dot).
+// several elements fit best at (marks over the level, element gaps under it), each at its own
+// start (within a quarter dot).
 double refinedScale(const Slots& slots, const std::vector<Placed>& placed) {
     const std::vector<SlotCode>& codes = slotCodes();
     const int shift = std::max(1, static_cast<int>(std::lround(0.25 * slots.perDot)));
@@ -326,7 +332,7 @@ double refinedScale(const Slots& slots, const std::vector<Placed>& placed) {
             if (code.markStarts.size() < 3) continue;
             double best = -std::numeric_limits<double>::infinity();
             for (int d = -shift; d <= shift; ++d) {
-                best = std::max(best, slots.scaledScore(code, one.start + d, scale));
+                best = std::max(best, slots.keyingFit(code, one.start + d, scale));
             }
             if (std::isfinite(best)) sum += best;
         }
@@ -412,6 +418,9 @@ SlotDecoding decodeSlots(const DotEnvelope& envelope, std::span<const float> rel
     }
     Slots slots;
     slots.gain = slotGains(envelope, relative, level, first, last);
+    for (std::size_t k = first; k <= last; ++k) {
+        slots.share.push_back(relative[k] / std::max(1.0f, level[k - first]));
+    }
     slots.setDot(envelope.valuesPerDot);
     std::vector<Placed> placed = likeliestPath(slots);
     const double scale = refinedScale(slots, placed);

@@ -18,8 +18,8 @@ namespace trelvik {
 
 // How far the slot decoder refines the dot it is given (a share), and in how many steps to
 // either side.
-inline constexpr double DOT_REFINE_SHARE = 0.03;
-inline constexpr int DOT_REFINE_STEPS = 12;
+inline constexpr double DOT_REFINE_SHARE = 0.06;
+inline constexpr int DOT_REFINE_STEPS = 24;
 
 struct SlotDecoding {
     DecodedText decoded;
