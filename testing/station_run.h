@@ -32,6 +32,15 @@ inline bool makeStationWithCall(const std::filesystem::path& station, const std:
     return true;
 }
 
+// Runs the program args[0] with its arguments in place of this process; returns only when it
+// could not be started.
+inline void execArgs(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+}
+
 // Starts the program of the build named by args[0] in the station folder, its standard output
 // and error into outFile. The child's pid.
 inline pid_t startInStation(const std::filesystem::path& station,
@@ -44,10 +53,7 @@ inline pid_t startInStation(const std::filesystem::path& station,
         if (fd < 0) _exit(121);
         dup2(fd, 1);
         dup2(fd, 2);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execArgs(args);
         _exit(122);
     }
     return pid;

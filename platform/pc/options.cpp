@@ -172,7 +172,7 @@ std::string platformOptionsHelp(const std::string& program) {
         "  --keying serial,audio[:HZ]   key the serial line and/or an audio tone (1000 Hz)\n"
         "  --script FILE                headless: the input script\n"
         "  --snap-dir DIR               headless: where snapshots go (default .)\n"
-        "  --clock YYYY-MM-DDTHH:MM:SS  run on a simulated UT clock starting then\n"
+        "  --clock YYYY-MM-DDTHH:MM:SS  start the UT clock then; headless it is simulated\n"
         "  --drive-a DIR, --drive-b DIR folders that stand for the diskette drives A: and B:\n"
         "  --receive-audio [DEVICE]     the receiver's audio from a sound input (default:\n"
         "                               the default input)\n"

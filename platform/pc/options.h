@@ -20,7 +20,7 @@ struct PlatformOptions {
     std::string com2Device = "/dev/ttyS1";
     std::string scriptFile;
     std::string snapDir = ".";
-    std::optional<std::int64_t> clockStartUtcMicros;  // --clock: the simulated clock
+    std::optional<std::int64_t> clockStartUtcMicros;  // --clock: the clock's start
     std::string driveA;
     std::string driveB;
     std::vector<std::string> keying = {"serial"};  // --keying serial,audio[:HZ]

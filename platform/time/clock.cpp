@@ -160,6 +160,15 @@ bool RealClock::setUtcMicros(std::int64_t micros) {
     return true;
 }
 
+ShiftedClock::ShiftedClock(std::int64_t startUtcMicros) {
+    ShiftedClock::setUtcMicros(startUtcMicros);
+}
+
+bool ShiftedClock::setUtcMicros(std::int64_t micros) {
+    offsetMicros_ += micros - utcMicros();
+    return true;
+}
+
 void RealClock::idle() {
     const timespec pause{0, 1000000};
     nanosleep(&pause, nullptr);

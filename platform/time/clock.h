@@ -3,7 +3,8 @@
 #pragma once
 // The PC clock on UT: time and date strings, the seconds-since-midnight timer, waits and
 // setting the time of day. The real clock is the system's UTC plus an in-program offset; the
-// simulated clock moves only when the program waits or a script lets time pass.
+// simulated clock moves only when the program waits or a script lets time pass; the shifted
+// clock is the real clock started at another time of day.
 
 #include <cstdint>
 #include <memory>
@@ -80,8 +81,17 @@ class RealClock : public Clock {
     void idle() override;
     bool simulated() const override { return false; }
 
-  private:
+  protected:
     std::int64_t offsetMicros_ = 0;
+};
+
+// The real clock's rate from a given start (--clock with a window or a terminal): timing,
+// keying and recordings as on the real clock, only shifted. Setting the time moves this clock
+// alone: the system's clock is not the one the operator chose to run on.
+class ShiftedClock : public RealClock {
+  public:
+    explicit ShiftedClock(std::int64_t startUtcMicros);
+    bool setUtcMicros(std::int64_t micros) override;
 };
 
 // Parses "YYYY-MM-DDTHH:MM:SS" (UT) to microseconds since the epoch; false when malformed.

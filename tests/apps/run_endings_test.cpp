@@ -3,9 +3,6 @@
 // signal from outside, and by the error handler's end at once. Each keeps what a normal end
 // writes: the end-of-run lines of ms-log.txt (a signal) and the contact's ADIF record.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -27,6 +24,7 @@
 #include "testing/adif_reader.h"
 #include "testing/file_bytes.h"
 #include "testing/station_run.h"
+#include "testing/terminal_in_pty.h"
 
 namespace {
 
@@ -132,118 +130,22 @@ TEST_F(RunEndings, ASignalInTheMiddleOfAContactKeepsItsRecords) {
     }
 }
 
-// The characters the program drew on its terminal, its control sequences left out: a text
-// drawn in several colours reads whole.
-std::string drawnText(const std::string& output) {
-    std::string text;
-    for (std::size_t i = 0; i < output.size(); ++i) {
-        if (output[i] != '\x1b') {
-            text += output[i];
-            continue;
-        }
-        if (++i >= output.size()) break;
-        if (output[i] == '[') {
-            while (++i < output.size() && (output[i] < 0x40 || output[i] > 0x7e)) {
-            }
-        } else if (output[i] == '(' || output[i] == ')') {
-            ++i;
-        }
-    }
-    return text;
-}
-
-// Reads what the program draws on its terminal, answering nothing, and waits for texts in it.
-class TerminalOutput {
-  public:
-    explicit TerminalOutput(int master) : master_(master) {}
-    // Whether text came within the time; the output is read on meanwhile, so the program's
-    // writes never wait.
-    bool waitFor(const std::string& text, std::chrono::seconds within) {
-        const auto until = std::chrono::steady_clock::now() + within;
-        for (;;) {
-            const std::size_t at = drawnText(output_).find(text, from_);
-            if (at != std::string::npos) {
-                from_ = at + text.size();
-                return true;
-            }
-            if (std::chrono::steady_clock::now() >= until) return false;
-            pollfd ready{master_, POLLIN, 0};
-            if (::poll(&ready, 1, 50) == 1) {
-                char chunk[4096];
-                const ssize_t got = ::read(master_, chunk, sizeof chunk);
-                if (got <= 0) return false;
-                output_.append(chunk, static_cast<std::size_t>(got));
-            }
-        }
-    }
-    void type(const std::string& keys) {
-        ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-    std::string drawn() const { return drawnText(output_); }
-
-  private:
-    int master_;
-    std::string output_;
-    std::size_t from_ = 0;  // in the drawn text: texts waited for later come after this
-};
-
-// The terminal front end on the real clock: a contact in 15-second periods, and the terminal
-// goes away (its window closed, the ssh link dropped) while the first own period is keyed.
+// The terminal front end on a clock started shortly before a period boundary: a contact in
+// 15-second periods, and the terminal goes away (its window closed, the ssh link dropped)
+// while the first own period is keyed.
 TEST_F(RunEndings, TheTerminalGoneInAContactKeepsItsRecords) {
     int master = -1;
-    const std::string program = std::string(TRELVIK_BINARY_DIR) + "/trelvik";
-    const std::string noPort = (root / "no-port").string();
-    // The text screens, so every text stands as text on the terminal.
-    std::string setup = trelvik::test::fileBytes(station / "SETUP.PAR");
-    const std::size_t display = setup.find("\r\nVGA\r\n");
-    ASSERT_NE(display, std::string::npos);
-    setup.replace(display + 2, 3, "CGA");
-    std::ofstream(station / "SETUP.PAR", std::ios::binary) << setup;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    const pid_t pid = trelvik::test::startContactTerminal(station, root, master);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(station.c_str()) != 0) _exit(120);
-        const int err = open((root / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) dup2(err, 2);
-        setenv("TERM", "xterm", 1);
-        execl(program.c_str(), program.c_str(), "--frontend", "tty", "--com1", noPort.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(122);
-    }
-    TerminalOutput terminal(master);
-    std::string missing;
-    const auto stepped = [&](const std::string& text, const std::string& keys) {
-        const bool came = terminal.waitFor(text, std::chrono::seconds(30));
-        if (came) terminal.type(keys);
-        if (!came) missing = text;
-        return came;
-    };
-    // The parameter screen: period 2.5 -> 5 -> 0.25 minutes, accepted; the partner, I start.
-    const bool contact = stepped("MS CW <M>", "M") && stepped("STARTING", "\x1bOA\x1bOA\r") &&
-                         stepped("5.00", "\r") && stepped("0.25", "\x1bOB\x1bOB\r") &&
-                         stepped("DO I START", "y") && stepped("SELECT F1", "\x1bOP") &&
-                         stepped("CALL:?", "EF2GH\r") && stepped("EF2GH AB1CD", "\x1bOQ") &&
-                         stepped("REPORT:?", "26") && stepped("XMIT", "");
-    const std::string drawn = terminal.drawn();
+    trelvik::test::TerminalOutput terminal(master);
+    std::string missing = trelvik::test::stepContactToItsReport(terminal, std::chrono::seconds(30));
+    if (missing.empty() && !terminal.waitFor("XMIT", std::chrono::seconds(30))) missing = "XMIT";
+    const std::string drawn = terminal.drawnTail();
     ::close(master);
-    int status = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid, &status, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(contact) << "the contact did not get to its first own period: no \"" << missing
-                         << "\" on the terminal\n"
-                         << drawn.substr(drawn.size() - std::min<std::size_t>(drawn.size(), 2000))
-                         << "\n"
-                         << trelvik::test::fileBytes(root / "err.txt");
+    const int status = trelvik::test::statusWithin(pid, std::chrono::seconds(10));
+    ASSERT_EQ(missing, "") << "the contact did not get to its first own period: no such text\n"
+                           << drawn << "\n"
+                           << trelvik::test::fileBytes(root / "err.txt");
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP)
         << "status " << status << "\n"
         << trelvik::test::fileBytes(root / "err.txt");
@@ -255,6 +157,7 @@ TEST_F(RunEndings, TheTerminalGoneInAContactKeepsItsRecords) {
     ASSERT_TRUE(adif.ok) << adif.problem;
     ASSERT_EQ(adif.records.size(), 1u);
     EXPECT_EQ(adif.records[0].at("CALL"), "EF2GH");
+    EXPECT_EQ(adif.records[0].at("QSO_DATE"), "20261224") << "the date of the clock given";
     // The label's cells that did not change are not drawn again, so the first XMIT seen may
     // be that of a later own period.
     const std::string comment = adif.records[0].at("COMMENT");

@@ -91,5 +91,23 @@ TEST(RealClock, SteadyWaitReachesItsTarget) {
     EXPECT_GT(utc, at("2020-01-01T00:00:00"));
 }
 
+// --clock with a window or a terminal: the real clock's rate from the time given.
+TEST(ShiftedClock, RunsAtTheRealRateFromItsStartAndSetsOnlyItself) {
+    ShiftedClock clock(at("2026-12-24T12:04:56"));
+    EXPECT_FALSE(clock.simulated());
+    EXPECT_GE(clock.utcMicros(), at("2026-12-24T12:04:56"));
+    EXPECT_LT(clock.utcMicros(), at("2026-12-24T12:05:56"));
+    const std::int64_t shift = clock.utcMicros() - clock.steadyMicros();
+    clock.waitMicros(20000);
+    EXPECT_NEAR(static_cast<double>(clock.utcMicros() - clock.steadyMicros()),
+                static_cast<double>(shift), 2000.0)
+        << "time passes as on the steady count";
+    const std::int64_t steady = clock.steadyMicros();
+    clock.setTimeOfDay(7, 8, 9);
+    EXPECT_EQ(clock.timeString(), "07:08:09");
+    EXPECT_EQ(clock.dateString(), "12-24-2026");
+    EXPECT_LT(clock.steadyMicros() - steady, 1000000) << "setting the time never moves it";
+}
+
 }  // namespace
 }  // namespace trelvik

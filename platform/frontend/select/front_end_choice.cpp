@@ -68,8 +68,11 @@ void makeHeadless(const PlatformOptions& options, FrontEndChoice& choice) {
 
 FrontEndChoice makeFrontEnd(const PlatformOptions& options) {
     FrontEndChoice choice;
-    if (options.clockStartUtcMicros) {
+    if (options.clockStartUtcMicros && options.frontEnd == "headless") {
         choice.clock = std::make_unique<SimulatedClock>(*options.clockStartUtcMicros);
+    } else if (options.clockStartUtcMicros) {
+        // Nothing lets time pass on a window or a terminal: their clock runs from the start.
+        choice.clock = std::make_unique<ShiftedClock>(*options.clockStartUtcMicros);
     } else {
         choice.clock = std::make_unique<RealClock>();
     }

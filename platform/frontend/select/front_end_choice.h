@@ -2,7 +2,8 @@
 
 #pragma once
 // Chooses and makes the front end: --frontend, else the window when a display can be opened,
-// else the terminal when standard input is one. Headless needs --script.
+// else the terminal when standard input is one. Headless needs --script. --clock makes the
+// headless front end's clock the script's, and starts the other front ends' real clock then.
 
 #include <memory>
 #include <string>
