@@ -27,6 +27,8 @@ constexpr double LOWEST_LOCAL_SHARE = 0.4;
 // A carrier whose key is up at least this share of the period is keyed (a station keys about
 // half the time; noise dips a steady carrier far less often).
 constexpr double KEYED_SHARE = 0.25;
+// A carrier still there with this share of its level in the spaces is not keyed.
+constexpr double SPACE_SHARE = 0.25;
 // The station's dot is looked for among at least this many marks, as the length most marks
 // lie within this factor above; runs shorter than this share of it are turned.
 constexpr std::size_t MOST_COMMON_LEAST = 20;
@@ -68,19 +70,24 @@ float quantileOf(std::vector<float> values, double share) {
 }  // namespace
 
 CarrierKeying carrierKeying(std::span<const std::complex<double>> downMixed, int sampleRate,
-                            double noisePower) {
+                            double carrierHz, double noisePower) {
     const std::size_t block =
         std::max<std::size_t>(1, static_cast<std::size_t>(LEVEL_BLOCK_SECONDS * sampleRate));
     if (sampleRate <= 0 || noisePower <= 0.0 || downMixed.size() < 4 * block) return {};
     const auto first = std::max<std::size_t>(
         1, static_cast<std::size_t>(std::lround(FIRST_WINDOW_SECONDS * sampleRate)));
+    if (carrierHz <= 0.0) return {};
     const double level = quantileOf(windowMagnitudes(downMixed, first), MARK_QUANTILE);
     if (level <= 0.0) return {};
     // Noise in a window of w samples: noisePower / w; the mark: level^2.
     const double needed = DECISION_SNR * noisePower / (level * level);
     if (needed > LONGEST_WINDOW_SECONDS * sampleRate) return {};
-    const auto width = static_cast<std::size_t>(
+    // At least two turns of the image, which the window's mean then all but cancels.
+    const double image = carrierHz > 0.0 ? sampleRate / carrierHz : 0.0;
+    if (image > LONGEST_WINDOW_SECONDS * sampleRate) return {};
+    const auto fine = static_cast<std::size_t>(
         std::max({1.0, std::ceil(needed), std::ceil(SHORTEST_WINDOW_SECONDS * sampleRate)}));
+    const auto width = std::max(fine, static_cast<std::size_t>(std::ceil(image)));
     const std::vector<float> magnitudes = windowMagnitudes(downMixed, width);
     const float whole = quantileOf(magnitudes, MARK_QUANTILE);
     const std::size_t blocks = magnitudes.size() / block;
@@ -95,7 +102,7 @@ CarrierKeying carrierKeying(std::span<const std::complex<double>> downMixed, int
         // Half the mark's level: where a mark's edge lies in the window's mean.
         threshold[b] = 0.5f * std::max(local, static_cast<float>(LOWEST_LOCAL_SHARE) * whole);
     }
-    CarrierKeying keying{std::vector<bool>(magnitudes.size()), width};
+    CarrierKeying keying{std::vector<bool>(magnitudes.size()), width, fine};
     std::size_t up = 0;
     for (std::size_t n = 0; n < magnitudes.size(); ++n) {
         keying.down[n] = magnitudes[n] > threshold[std::min(blocks - 1, n / block)];
@@ -147,6 +154,18 @@ std::size_t dotOf(const std::vector<bool>& keying, std::size_t shortest) {
 }
 
 }  // namespace
+
+bool presentInSpaces(std::span<const std::complex<double>> downMixed,
+                     std::span<const std::complex<double>> mark, const std::vector<bool>& keying) {
+    const std::size_t n = std::min({downMixed.size(), mark.size(), keying.size()});
+    double along = 0.0, expected = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (keying[i]) continue;
+        along += std::real(downMixed[i] * std::conj(mark[i]));
+        expected += std::norm(mark[i]);
+    }
+    return expected > 0.0 && along > SPACE_SHARE * expected;
+}
 
 void keyingByPhase(std::span<const std::complex<double>> downMixed,
                    std::span<const std::complex<double>> mark, std::size_t window,

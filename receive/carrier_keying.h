@@ -14,14 +14,23 @@ namespace trelvik {
 
 struct CarrierKeying {
     std::vector<bool> down;  // one a sample: the key is down; empty: not keyed
-    std::size_t window = 0;  // the samples it was read over
+    std::size_t window = 0;  // the samples it was read over (two turns of the image at least)
+    // The samples that hold a mark far enough over the noise: the window to read it again over
+    // once the image is taken away.
+    std::size_t fineWindow = 0;
 };
 
-// downMixed: the samples turned down by the carrier (carrier at 0 Hz); noisePower: the band's
-// noise power per sample. Not keyed when the carrier is there throughout or too weak for its
-// keying to be followed.
+// downMixed: the samples turned down by the carrier at carrierHz (carrier at 0 Hz, its image at
+// -2 carrierHz); noisePower: the band's noise power per sample. Not keyed when the carrier is
+// there throughout or too weak (or too low) for its keying to be followed.
 CarrierKeying carrierKeying(std::span<const std::complex<double>> downMixed, int sampleRate,
-                            double noisePower);
+                            double carrierHz, double noisePower);
+
+// Whether the carrier is still there in the keying's spaces (mark: the turned-down carrier while
+// keyed, per sample): a steady carrier whose noise dips were read as spaces, not a station
+// keying.
+bool presentInSpaces(std::span<const std::complex<double>> downMixed,
+                     std::span<const std::complex<double>> mark, const std::vector<bool>& keying);
 
 // The keying read again against the carrier's measured phase: the window's mean turned onto the
 // mark expected there (mark: the turned-down carrier while keyed, per sample) is over half of it.

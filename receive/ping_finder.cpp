@@ -47,6 +47,9 @@ constexpr int LOWEST_RATE = 1000;
 // A ping whose tone is this far from the period's is another station's (the partner's Doppler
 // drift and the pitch's error are a few Hz).
 constexpr double OTHER_STATION_HZ = 50.0;
+// A stretch whose power at a station's tone (keying all period) stands this share of its power
+// at the pitch above what the partner puts there is the station's.
+constexpr double STATION_MARGIN = 0.5;
 // Measured speeds this close to the pings' median agree with it.
 constexpr double AGREEING_SHARE = 0.05;
 // Below this (dB) a peak is reported as this.
@@ -125,23 +128,58 @@ double toneOffsetHz(const DotEnvelope& envelope, const std::vector<float>& relat
     return offsetOver(lag, coarse, fine) ? fine : coarse;
 }
 
-// Whether the stretch's power over the noise at the tone is NARROW_RATIO times that at either
-// side of it (two dots' bandwidth away, else one and a half; where a side lies in the band).
-bool narrowAtTone(std::span<const float> samples, const DotEnvelope& envelope,
-                  const std::vector<float>& relative, const Stretch& s, double lowestHz,
-                  double highestHz) {
-    const auto excess = [](const std::vector<float>& values, std::size_t first, std::size_t last) {
-        double sum = 0.0;
-        for (std::size_t k = first; k <= last && k < values.size(); ++k) sum += values[k];
-        const std::size_t count = last >= first ? last - first + 1 : 1;
-        return std::max(0.0, sum / static_cast<double>(count) - 1.0);
-    };
-    const double atTone = excess(relative, s.first, s.last);
+// The mean of values[first, last] over the noise's 1 (0 where it does not stand over it).
+double excessOver(const std::vector<float>& values, std::size_t first, std::size_t last) {
+    double sum = 0.0;
+    for (std::size_t k = first; k <= last && k < values.size(); ++k) sum += values[k];
+    const std::size_t count = last >= first ? last - first + 1 : 1;
+    return std::max(0.0, sum / static_cast<double>(count) - 1.0);
+}
+
+// The stretch's excess over the noise through the same dot filter at hz.
+double excessAt(std::span<const float> samples, const DotEnvelope& envelope, const Stretch& s,
+                double hz) {
     const double dot = envelope.dotSamples / envelope.sampleRate;
     const std::size_t first =
         envelope.firstSample + s.first * static_cast<std::size_t>(envelope.step);
     const std::size_t count = (s.last - s.first) * static_cast<std::size_t>(envelope.step) +
                               static_cast<std::size_t>(std::ceil(envelope.dotSamples)) + 1;
+    DotEnvelope beside = dotEnvelope(samples, envelope.sampleRate, hz, dot, first, count);
+    beside.noisePower = envelope.noisePower;
+    const std::vector<float> values = relativePowers(beside);
+    return values.empty() ? 0.0 : excessOver(values, 0, values.size() - 1);
+}
+
+// Whether the stretch is what is left of a station keying all period near the pitch: its power
+// at that station's tone stands well above what a ping of the partner's puts there through the
+// dot filter (the filter's response at the distance, squared). Where the filter is far wider
+// than the distance, both look alike and the stretch is kept.
+bool leftOfKeyedStation(std::span<const float> samples, const DotEnvelope& envelope,
+                        const std::vector<float>& relative, const Stretch& s,
+                        const std::vector<SteadyCarrier>& carriers) {
+    const double atTone = excessOver(relative, s.first, s.last);
+    const double dot = envelope.dotSamples / envelope.sampleRate;
+    for (const SteadyCarrier& carrier : carriers) {
+        if (!carrier.keyed) continue;
+        // The dot filter's response at the distance: sin(x) / x with x = pi distance dot.
+        const double x = std::numbers::pi * std::abs(carrier.hz - envelope.toneHz) * dot;
+        const double response = x > 0.0 ? std::sin(x) / x : 1.0;
+        const double partnersThere = response * response;
+        if (excessAt(samples, envelope, s, carrier.hz) >
+            (partnersThere + STATION_MARGIN) * atTone) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the stretch's power over the noise at the tone is NARROW_RATIO times that at either
+// side of it (two dots' bandwidth away, else one and a half; where a side lies in the band).
+bool narrowAtTone(std::span<const float> samples, const DotEnvelope& envelope,
+                  const std::vector<float>& relative, const Stretch& s, double lowestHz,
+                  double highestHz) {
+    const double atTone = excessOver(relative, s.first, s.last);
+    const double dot = envelope.dotSamples / envelope.sampleRate;
     for (double dots : SIDE_DISTANCES_DOTS) {
         bool anySide = false;
         double side = 0.0;
@@ -149,11 +187,7 @@ bool narrowAtTone(std::span<const float> samples, const DotEnvelope& envelope,
             const double hz = envelope.toneHz + sign * dots / dot;
             if (hz < lowestHz || hz > highestHz) continue;
             anySide = true;
-            DotEnvelope beside = dotEnvelope(samples, envelope.sampleRate, hz, dot, first, count);
-            beside.noisePower = envelope.noisePower;
-            const std::vector<float> values = relativePowers(beside);
-            if (values.empty()) continue;
-            side = std::max(side, excess(values, 0, values.size() - 1));
+            side = std::max(side, excessAt(samples, envelope, s, hz));
         }
         if (anySide) return atTone >= NARROW_RATIO * side;
     }
@@ -329,7 +363,8 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
         ping.peakSnrDb =
             snr > 0.0 ? std::max(LOWEST_SNR_DB, 10.0 * std::log10(snr)) : LOWEST_SNR_DB;
         ping.toneHz = result.toneHz + toneOffsetHz(envelope, relative, s);
-        ping.otherStation = std::abs(ping.toneHz - result.toneHz) > OTHER_STATION_HZ;
+        ping.otherStation = std::abs(ping.toneHz - result.toneHz) > OTHER_STATION_HZ ||
+                            leftOfKeyedStation(clean, envelope, relative, s, result.carriers);
         ping.lpm = settings.partnerLpm;
         result.pings.push_back(std::move(ping));
     }

@@ -171,25 +171,39 @@ std::vector<float> withoutCarriers(std::span<const float> samples, int sampleRat
             z[n] = static_cast<double>(out[n]) * phasor;
             phasor *= step;
         }
-        CarrierKeying found = carrierKeying(z, sampleRate, carrier.noisePower);
+        CarrierKeying found = carrierKeying(z, sampleRate, carrier.hz, carrier.noisePower);
         std::vector<bool>& keying = found.down;
         carrier.keyed = !keying.empty();
         std::vector<std::complex<double>> amplitude = blockAmplitudes(z, keying, block);
+        std::vector<std::complex<double>> mark;
         if (carrier.keyed) {
-            // The keying read again against the carrier's phase, made exact against the
-            // carrier so measured, and the carrier measured again.
-            std::vector<std::complex<double>> mark(out.size());
+            mark.resize(out.size());
             for (std::size_t n = 0; n < out.size(); ++n) {
                 mark[n] = 0.5 * amplitudeAt(amplitude, n, block);
             }
-            keyingByPhase(z, mark, found.window, keying);
+            // Noise dips of a steady carrier are no keying: it is taken away whole.
+            if (presentInSpaces(z, mark, keying)) {
+                keying.clear();
+                carrier.keyed = false;
+                amplitude = blockAmplitudes(z, keying, block);
+            }
+        }
+        if (carrier.keyed) {
+            // The keying read again against the carrier's phase over a short window (its image
+            // taken away first), made exact against the carrier so measured, and the carrier
+            // measured again.
+            std::vector<std::complex<double>> baseband(out.size());
+            for (std::size_t n = 0; n < out.size(); ++n) {
+                baseband[n] = keying[n] ? z[n] - std::conj(mark[n]) * down[n] * down[n] : z[n];
+            }
+            keyingByPhase(baseband, mark, found.fineWindow, keying);
             amplitude = blockAmplitudes(z, keying, block);
             std::vector<float> reference(out.size());
             for (std::size_t n = 0; n < out.size(); ++n) {
                 reference[n] = static_cast<float>(
                     std::real(amplitudeAt(amplitude, n, block) * std::conj(down[n])));
             }
-            refineKeying(out, reference, keying, found.window);
+            refineKeying(out, reference, keying, found.fineWindow);
             amplitude = blockAmplitudes(z, keying, block);
         }
         // Taken away where it is keyed.

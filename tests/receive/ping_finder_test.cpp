@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A steady carrier 150 Hz above the partner and stronger than the pings is found and taken
-// away: the noise floor stays where it is without it, and the pings are found as before.
+// away whole (its noise dips are no keying, weak or strong): the noise floor stays where it is
+// without it, and the pings are found as before.
 TEST(PingFinder, ASteadyCarrierLiftsNeitherTheNoiseNorHidesThePings) {
     const test::KeyedText keyed = test::keyText(MESSAGE, 2200, 15.0);
     ModelPeriod period;
@@ -106,24 +107,28 @@ TEST(PingFinder, ASteadyCarrierLiftsNeitherTheNoiseNorHidesThePings) {
         {.startSeconds = 11.5, .peakSnrDb = 10.0, .decaySeconds = 0.1, .seed = 3},
     };
     const std::vector<float> clean = renderPeriod(period, keyed.key, pings);
-    std::vector<float> samples = clean;
-    addCarrier(samples, period, period.toneHz + 150.0, 13.0);
     FinderSettings settings;
     settings.partnerLpm = 2200;
     const PeriodPings without = findPings(clean, RATE, settings);
-    const PeriodPings with = findPings(samples, RATE, settings);
-    ASSERT_FALSE(with.carriers.empty());
-    EXPECT_NEAR(with.carriers[0].hz, period.toneHz + 150.0, 3.0);
-    EXPECT_NEAR(with.carriers[0].snrDb, 13.0, 2.0);
-    EXPECT_FALSE(with.carriers[0].keyed);
-    EXPECT_NEAR(with.toneHz, period.toneHz, 15.0);
-    EXPECT_NEAR(with.noiseDbFs, without.noiseDbFs, 1.0);
-    ASSERT_EQ(with.pings.size(), pings.size());
-    for (std::size_t i = 0; i < pings.size(); ++i) {
-        EXPECT_NEAR(with.pings[i].startSeconds, pings[i].startSeconds, 0.05);
-        EXPECT_EQ(with.pings[i].text.empty(), without.pings[i].text.empty());
-    }
     EXPECT_TRUE(without.carriers.empty());
+    for (double carrierDb : {9.0, 13.0, 19.0}) {
+        SCOPED_TRACE(carrierDb);
+        std::vector<float> samples = clean;
+        addCarrier(samples, period, period.toneHz + 150.0, carrierDb);
+        const PeriodPings with = findPings(samples, RATE, settings);
+        ASSERT_FALSE(with.carriers.empty());
+        EXPECT_NEAR(with.carriers[0].hz, period.toneHz + 150.0, 3.0);
+        EXPECT_NEAR(with.carriers[0].snrDb, carrierDb, 2.0);
+        EXPECT_FALSE(with.carriers[0].keyed);
+        EXPECT_NEAR(with.toneHz, period.toneHz, 15.0);
+        EXPECT_NEAR(with.noiseDbFs, without.noiseDbFs, 1.0);
+        ASSERT_EQ(with.pings.size(), pings.size());
+        for (std::size_t i = 0; i < pings.size(); ++i) {
+            EXPECT_NEAR(with.pings[i].startSeconds, pings[i].startSeconds, 0.05);
+            EXPECT_FALSE(with.pings[i].otherStation);
+            EXPECT_EQ(with.pings[i].text.empty(), without.pings[i].text.empty());
+        }
+    }
 }
 
 // Another station's pings 150 Hz above the partner's, inside the dot filter at 4400 LPM: each
