@@ -20,6 +20,11 @@ function(trelvik_module name folder)
     endif()
 endfunction()
 
+# The cases that spend their time waiting on real devices and the real clock, not computing
+# (a gtest filter).
+set(TRELVIK_WAITING_TESTS
+    "RigFaults.*:HamlibRig.*:OrderlyEndSignal.*:RunEndings.TheTerminalGoneInAContactKeepsItsRecords:TrelvikPingsTest.PlaySoundsThePingsOnTheSoundOutput")
+
 # One test executable per test folder, every .cpp in it, registered with CTest through
 # gtest_discover_tests so each case shows in the summary.
 function(trelvik_tests name folder)
@@ -34,6 +39,15 @@ function(trelvik_tests name folder)
     target_compile_definitions(${name} PRIVATE
         TRELVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         TRELVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # Most cases keep a core busy: each takes one "cpu" slot (scripts/test gives ctest as
+    # many as there are cores). The cases that wait on a real rigctld, a real terminal or the
+    # sound device take none, so their waiting overlaps the rest; they start first.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "TRELVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                         TEST_FILTER "-${TRELVIK_WAITING_TESTS}"
+                         PROPERTIES ENVIRONMENT "TRELVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                                    RESOURCE_GROUPS "cpu:1")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         TEST_FILTER "${TRELVIK_WAITING_TESTS}"
+                         PROPERTIES ENVIRONMENT "TRELVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                                    LABELS waiting COST 1000)
 endfunction()
