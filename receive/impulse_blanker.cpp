@@ -58,16 +58,20 @@ BlankedSamples blankImpulses(std::span<const float> samples, int sampleRate, dou
     // Without a pitch the reference is the samples' own power.
     // Called for i = 0, 1, 2, ... in turn: the oscillator steps, and is set exactly again now
     // and then so rounding cannot build up.
+    // (Counters instead of i % size: a division a sample was most of the blanker's time.)
     const std::complex<double> step = std::polar(1.0, w);
     std::complex<double> oscillator;
+    std::size_t untilReset = 0;
     const auto turned = [&](std::size_t i) -> std::complex<double> {
         if (i >= n) return {};
         const double x = samples[i];
         if (!toneKnown) return x * x;
-        if (i % BLANKER_OSCILLATOR_RESET == 0) {
+        if (untilReset == 0) {
             oscillator =
                 std::polar(1.0, std::fmod(w * static_cast<double>(i), 2.0 * std::numbers::pi));
+            untilReset = BLANKER_OSCILLATOR_RESET;
         }
+        --untilReset;
         const std::complex<double> z = x * oscillator;
         oscillator *= step;
         return z;
@@ -75,6 +79,7 @@ BlankedSamples blankImpulses(std::span<const float> samples, int sampleRate, dou
     const std::size_t ringSize = 2 * reach + 2;
     std::vector<std::complex<double>> sums(ringSize);  // sums[i % size]: samples [0, i)
     const auto sumTo = [&](std::size_t i) { return sums[i % ringSize]; };
+    std::size_t ringAt = 0;  // i % ringSize
     const auto amplitude = [&](std::complex<double> sum) {
         const double mean = std::sqrt(std::norm(sum)) / static_cast<double>(window);
         return toneKnown ? 2.0 * mean : std::sqrt(2.0 * mean);
@@ -84,7 +89,8 @@ BlankedSamples blankImpulses(std::span<const float> samples, int sampleRate, dou
     const auto after = static_cast<std::size_t>(GUARD_AFTER_SECONDS * sampleRate);
     std::complex<double> total;
     for (std::size_t i = 0; i < n + reach + 1; ++i) {
-        sums[i % ringSize] = total;
+        sums[ringAt] = total;
+        if (++ringAt == ringSize) ringAt = 0;
         total += turned(i);
         if (i < reach + 1) continue;
         // Sample k's right window [k + gap + 1, k + reach + 1) is complete now.
