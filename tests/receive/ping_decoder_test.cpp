@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,73 @@ TEST(PingDecoder, NoTextPastTheFade) {
         EXPECT_LE(misread, 1u) << decoded.text;
     }
 }
+
+// One slot of a call's character fades to half its amplitude (a burst's flutter, a weak
+// moment of the trail): the character and the call around it still come out, as the slots are
+// read as a whole. Cases: B's first dot, its dash's last third, and 1's second dash's middle
+// third.
+struct FadedSlot {
+    const char* name;
+    char character;
+    std::size_t element;  // which mark of the character
+    double from;          // the faded share of the mark
+    double to;
+};
+
+class FadedSlotTest : public ::testing::TestWithParam<FadedSlot> {};
+
+TEST_P(FadedSlotTest, TheCallComesOutAcrossOneFadedSlot) {
+    const FadedSlot c = GetParam();
+    const int lpm = 2200;
+    const test::KeyedText keyed = test::keyText(MESSAGE, lpm, 3.0);
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    period.seconds = 3.0;
+    const ModelPing burst{
+        .startSeconds = 0.5, .peakSnrDb = 18.0, .overdense = true, .lengthSeconds = 1.5, .seed = 4};
+    std::vector<float> clean;
+    std::vector<float> samples = renderPeriod(period, keyed.key, {burst}, &clean);
+    // The first such character well inside the burst, and its marks.
+    const auto character = std::find_if(
+        keyed.characters.begin(), keyed.characters.end(),
+        [&](const auto& k) { return k.character == c.character && k.startSeconds > 1.0; });
+    ASSERT_NE(character, keyed.characters.end());
+    std::vector<KeyStretch> marks;
+    for (const KeyStretch& k : keyed.key) {
+        if (k.startSeconds >= character->startSeconds - 1e-6 &&
+            k.startSeconds < character->endSeconds) {
+            marks.push_back(k);
+        }
+    }
+    ASSERT_GT(marks.size(), c.element);
+    const KeyStretch& mark = marks[c.element];
+    const auto first =
+        static_cast<std::size_t>((mark.startSeconds + c.from * mark.lengthSeconds) * RATE);
+    const auto last =
+        static_cast<std::size_t>((mark.startSeconds + c.to * mark.lengthSeconds) * RATE);
+    for (std::size_t i = first; i < last; ++i) samples[i] -= 0.5f * clean[i];
+
+    const DecodedText decoded =
+        decodePing(samples, RATE, test::stretchAt(0.5, 1.6, period.toneHz), lpm);
+    const std::string call = "AB1CD";
+    const std::size_t offset = call.find(c.character);
+    bool found = false;
+    for (std::size_t i = 0; i < decoded.text.size(); ++i) {
+        if (std::abs(decoded.startSeconds[i] - character->startSeconds) > 0.5 * dotSeconds(lpm)) {
+            continue;
+        }
+        found = true;
+        ASSERT_GE(i, offset) << decoded.text;
+        EXPECT_EQ(decoded.text.substr(i - offset, call.size()), call) << decoded.text;
+    }
+    EXPECT_TRUE(found) << decoded.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, FadedSlotTest,
+                         ::testing::Values(FadedSlot{"BsFirstDot", 'B', 1, 0.0, 1.0},
+                                           FadedSlot{"BsDashEnd", 'B', 0, 0.67, 1.0},
+                                           FadedSlot{"OnesDashMiddle", '1', 2, 0.33, 0.67}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PingDecoder, NoiseOrNothingGivesNoText) {
     ModelPeriod period;
