@@ -28,7 +28,7 @@ constexpr double LOWEST_MARK = 0.5;
 // the mark level: a dash with one faded slot stays a dash where its other slots are clear, and
 // where the ping is strong a space is never read as part of a mark.
 constexpr double WEAKEST_SLOT = -8.0;
-constexpr double WEAKEST_SLOT_SHARE = 0.5;
+constexpr double WEAKEST_SLOT_SHARE = 1.0;
 // A character is uncertain when the next likeliest reading (another code at the same place, or
 // none) is less than this (natural log of the likelihood ratio) behind.
 constexpr double CLEAR_MARGIN = 2.0;
@@ -36,16 +36,14 @@ constexpr double CLEAR_MARGIN = 2.0;
 constexpr float CLEAR_LEVEL = 8.0f;
 // Characters whose mark level (power over the noise) falls below this at any of their marks
 // are not printed: the slots cannot be told from noise there.
-constexpr float STOP_LEVEL = 8.0f;
+constexpr float STOP_LEVEL = 7.0f;
 // A ping's last character is printed only where each of its marks' mean power is at least this
 // share of the mark level there: a fading trail cuts a character's last marks first.
 constexpr float EDGE_KEEP_SHARE = 0.3f;
 
-// Each character costs this (natural log) and each word gap WORD_COST: a slot that is weak
-// against the level around it does not split a character in two, and noise does not make
-// characters of its own.
+// Each character costs this (natural log): a slot that is weak against the level around it
+// does not split a character in two, and noise does not make characters of its own.
 constexpr double CHARACTER_COST = 6.0;
-constexpr double WORD_COST = 2.0;
 // The carrier's phase is taken from the values within this many dots.
 constexpr double PHASE_REACH_DOTS = 6.0;
 
@@ -282,8 +280,8 @@ std::vector<Placed> likeliestPath(const Slots& slots) {
                 back = {e, -1, false};
             }
         }
-        if (wordBest - WORD_COST > best) {
-            best = wordBest - WORD_COST;
+        if (wordBest > best) {
+            best = wordBest;
             back = {wordEnd, -1, true};
         }
         startBack[static_cast<std::size_t>(i)] = back;
