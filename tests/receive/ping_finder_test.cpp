@@ -164,9 +164,10 @@ TEST(PingFinder, AnotherStationsPingsAreMarked) {
 
 // A station 150 Hz above the partner, stronger than its pings and keying all period: its keying
 // is followed and its marks taken away, so it does not lift the noise, the pitch stays on the
-// partner's bursts and the partner's pings are found whole.
+// partner's bursts and the partner's pings are found whole. Where the dot filter is narrower
+// than the distance (1000 LPM), what is left of the station is marked as its, so nothing else
+// is taken for the partner's.
 TEST(PingFinder, AStationKeyingAllPeriodIsTakenAway) {
-    const test::KeyedText partner = test::keyText(MESSAGE, 2200, 15.0);
     const test::KeyedText other = test::keyText("CQ XY9ZZ ", 1500, 15.0);
     ModelPeriod period;
     period.sampleRate = RATE;
@@ -174,25 +175,34 @@ TEST(PingFinder, AStationKeyingAllPeriodIsTakenAway) {
         burstAt(2.0, 10.0, 0.7, 1),
         burstAt(8.0, 10.0, 0.5, 2),
     };
-    const std::vector<float> clean = renderPeriod(period, partner.key, ours);
-    std::vector<float> samples = clean;
-    addStation(samples, period, 150.0, other, {burstAt(0.0, 13.0, 16.0, 3)});
-    FinderSettings settings;
-    settings.partnerLpm = 2200;
-    const PeriodPings without = findPings(clean, RATE, settings);
-    const PeriodPings with = findPings(samples, RATE, settings);
-    ASSERT_FALSE(with.carriers.empty());
-    EXPECT_NEAR(with.carriers[0].hz, period.toneHz + 150.0, 3.0);
-    EXPECT_TRUE(with.carriers[0].keyed);
-    EXPECT_NEAR(with.toneHz, period.toneHz, 15.0);
-    EXPECT_NEAR(with.noiseDbFs, without.noiseDbFs, 1.0);
-    // Each of the partner's pings is found where it is, at the partner's tone.
-    for (const ModelPing& ping : ours) {
-        SCOPED_TRACE(ping.startSeconds);
-        EXPECT_TRUE(std::any_of(with.pings.begin(), with.pings.end(), [&](const Ping& p) {
-            return !p.otherStation && std::abs(p.startSeconds - ping.startSeconds) < 0.05 &&
-                   p.lengthSeconds > 0.3;
-        }));
+    for (int lpm : {1000, 2200, 4400}) {
+        SCOPED_TRACE(lpm);
+        const test::KeyedText partner = test::keyText(MESSAGE, lpm, 15.0);
+        const std::vector<float> clean = renderPeriod(period, partner.key, ours);
+        std::vector<float> samples = clean;
+        addStation(samples, period, 150.0, other, {burstAt(0.0, 13.0, 16.0, 3)});
+        FinderSettings settings;
+        settings.partnerLpm = lpm;
+        const PeriodPings without = findPings(clean, RATE, settings);
+        const PeriodPings with = findPings(samples, RATE, settings);
+        ASSERT_FALSE(with.carriers.empty());
+        EXPECT_NEAR(with.carriers[0].hz, period.toneHz + 150.0, 3.0);
+        EXPECT_TRUE(with.carriers[0].keyed);
+        EXPECT_NEAR(with.toneHz, period.toneHz, 15.0);
+        EXPECT_NEAR(with.noiseDbFs, without.noiseDbFs, 1.0);
+        // Each of the partner's pings is found where it is, at the partner's tone.
+        for (const ModelPing& ping : ours) {
+            SCOPED_TRACE(ping.startSeconds);
+            EXPECT_TRUE(std::any_of(with.pings.begin(), with.pings.end(), [&](const Ping& p) {
+                return !p.otherStation && p.startSeconds < ping.startSeconds + 0.05 &&
+                       p.startSeconds + p.lengthSeconds > ping.startSeconds + 0.4;
+            }));
+        }
+        const auto partners = std::count_if(with.pings.begin(), with.pings.end(),
+                                            [](const Ping& p) { return !p.otherStation; });
+        if (lpm == 1000) {
+            EXPECT_EQ(partners, static_cast<std::ptrdiff_t>(ours.size()));
+        }
     }
 }
 
