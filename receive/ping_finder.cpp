@@ -50,6 +50,10 @@ constexpr double OTHER_STATION_HZ = 50.0;
 // A stretch whose power at a station's tone (keying all period) stands this share of its power
 // at the pitch above what the partner puts there is the station's.
 constexpr double STATION_MARGIN = 0.5;
+// Where the dot filter passes this share of a station's power or more, a stretch of fewer dots
+// than this (about a character) is taken for the station's.
+constexpr double ALIKE_RESPONSE = 0.1;
+constexpr double STATION_SHORTEST_DOTS = 10.0;
 // Measured speeds this close to the pings' median agree with it.
 constexpr double AGREEING_SHARE = 0.05;
 // Below this (dB) a peak is reported as this.
@@ -165,6 +169,10 @@ bool leftOfKeyedStation(std::span<const float> samples, const DotEnvelope& envel
         const double x = std::numbers::pi * std::abs(carrier.hz - envelope.toneHz) * dot;
         const double response = x > 0.0 ? std::sin(x) / x : 1.0;
         const double partnersThere = response * response;
+        // Where the filter cannot tell them apart, a stretch shorter than a character is more
+        // likely what is left of the station's keying than a ping that carries any copy.
+        const double dots = static_cast<double>(s.last - s.first + 1) / envelope.valuesPerDot;
+        if (partnersThere > ALIKE_RESPONSE && dots < STATION_SHORTEST_DOTS) return true;
         if (excessAt(samples, envelope, s, carrier.hz) >
             (partnersThere + STATION_MARGIN) * atTone) {
             return true;
