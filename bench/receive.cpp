@@ -24,6 +24,8 @@
 #include "bench/receive_measures.h"
 #include "bench/receive_plot.h"
 #include "bench/receive_scores.h"
+#include "receive/contact_texts.h"
+#include "receive/message_match.h"
 #include "receive/ping_decoder.h"
 #include "receive/ping_finder.h"
 #include "testing/ping_model.h"
@@ -38,14 +40,18 @@ constexpr int PINGS_PER_PERIOD = 5;
 constexpr double TONE_HZ = 800.0;
 constexpr double NOISE_RMS = 0.05;
 const std::string PARTNER_MESSAGE = "AB1CD EF2GH 262626 ";
+// The contact's texts: the partner EF2GH sends to AB1CD; another station sends none of them.
+const std::vector<std::string> CONTACT_TEXTS = contactTexts("AB1CD", "EF2GH");
+const std::string OTHER_MESSAGE = "XY9ZZ QR7ST ";
 
 struct Options {
     int periods = 20;
     double noiseMinutes = 20.0;
     std::string plot = "receive.png";
-    int periodsPerSnr = 4;  // the operator's table: periods per speed and SNR
-    std::string only;       // "operator" or "timing": that part alone
-    std::string condition;  // only the operator's conditions whose name holds this
+    int periodsPerSnr = 4;            // the operator's table: periods per speed and SNR
+    std::string only;                 // "operator" or "timing": that part alone
+    std::string condition;            // only the operator's conditions whose name holds this
+    double matchNoiseMinutes = 30.0;  // noise stretches matched per speed
 };
 
 // The operator's table: speeds whose dot is mostly not a whole number of samples, and the
@@ -79,6 +85,17 @@ std::vector<ModelPing> randomPings(std::mt19937& random, double snrDb) {
     return pings;
 }
 
+// A period of the table's rate, length, pitch and noise.
+ModelPeriod benchPeriod(std::uint32_t seed) {
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    period.seconds = PERIOD_SECONDS;
+    period.toneHz = TONE_HZ;
+    period.noiseRms = NOISE_RMS;
+    period.seed = seed;
+    return period;
+}
+
 // One cell of the table: a speed and a peak SNR.
 TableCell measureCell(int lpm, double snrDb, const test::KeyedText& keyed, const Options& options) {
     TableCell cell;
@@ -88,12 +105,7 @@ TableCell measureCell(int lpm, double snrDb, const test::KeyedText& keyed, const
     MatchedFilterBound bound(dotSeconds(lpm), static_cast<std::uint32_t>(random()));
     double idealSum = 0.0;
     for (int p = 0; p < options.periods; ++p) {
-        ModelPeriod period;
-        period.sampleRate = RATE;
-        period.seconds = PERIOD_SECONDS;
-        period.toneHz = TONE_HZ;
-        period.noiseRms = NOISE_RMS;
-        period.seed = static_cast<std::uint32_t>(random());
+        const ModelPeriod period = benchPeriod(static_cast<std::uint32_t>(random()));
         const std::vector<ModelPing> pings = randomPings(random, snrDb);
         std::vector<float> clean;
         const std::vector<float> samples = renderPeriod(period, keyed.key, pings, &clean);
@@ -200,6 +212,7 @@ OperatorRow operatorRow(const Condition& c, int lpm, const Options& options) {
                 makePeriod(c, keyed, pings, static_cast<std::uint32_t>(random()));
             FinderSettings settings;
             settings.partnerLpm = told;
+            settings.contactTexts = CONTACT_TEXTS;
             const PeriodPings found = findPings(made.samples, c.sampleRate, settings);
             OperatorRow one = scorePeriod(made.pings, keyed, found.pings, dot, CONDITION_SECONDS);
             for (const ModelPing& ping : made.pings) {
@@ -224,7 +237,7 @@ std::string percentText(double value) {
 
 void printOperatorRow(const OperatorRow& r, const char* speed) {
     std::printf(
-        "%-17s\t%s\t%s\t%s\t%s\t%s\t%s\t%.2f\n", r.condition.c_str(), speed,
+        "%-17s\t%s\t%s\t%s\t%s\t%s\t%s\t%.2f\t%s\t%.1f\n", r.condition.c_str(), speed,
         percentText(share(r.found, r.pings)).c_str(),
         percentText(share(r.idealFound, r.pings)).c_str(),
         percentText(share(static_cast<double>(r.recovered), static_cast<double>(r.copyable)))
@@ -232,7 +245,9 @@ void printOperatorRow(const OperatorRow& r, const char* speed) {
         percentText(share(r.callsCopied, r.calls)).c_str(),
         percentText(share(static_cast<double>(r.printedKeyed), static_cast<double>(r.printed)))
             .c_str(),
-        r.minutes > 0 ? r.falsePings / r.minutes : 0.0);
+        r.minutes > 0 ? r.falsePings / r.minutes : 0.0,
+        percentText(share(r.matchedCalls, r.keyedCalls)).c_str(),
+        r.minutes > 0 ? 60.0 * r.falseMatches / r.minutes : 0.0);
 }
 
 // The table of what an operator meets, one row per condition and speed and one pooled over the
@@ -245,7 +260,9 @@ void operatorTable(const Options& options) {
         "density\n\n",
         options.periodsPerSnr, CONDITION_SECONDS, OPERATOR_SNRS[0],
         OPERATOR_SNRS[std::size(OPERATOR_SNRS) - 1], 10.0 * std::log10(COPYABLE_DOT_SNR));
-    std::printf("condition\t\tLPM\tfound %%\tbound %%\tchars %%\tcalls %%\tkeyed %%\tfalse/min\n");
+    std::printf(
+        "condition\t\tLPM\tfound %%\tbound %%\tchars %%\tcalls %%\tkeyed %%\tfalse/min\t"
+        "matched %%\tfalse matches/h\n");
     OperatorRow rates, toldRight, toldOff;
     rates.condition = "pooled: all rates";
     toldOff.condition = "pooled: told 25 % off";
@@ -267,6 +284,61 @@ void operatorTable(const Options& options) {
     std::printf("\n");
     printOperatorRow(rates, "all");
     printOperatorRow(toldOff, "all");
+    std::printf("\n");
+}
+
+// False matches an hour: on stretches of noise alone, each matched as if it were a ping, and on
+// the pings of another station that sends none of the contact's texts.
+void matchTable(const Options& options) {
+    std::printf(
+        "False matches an hour: noise alone (%.0f minutes a speed in 0.4 s stretches, each "
+        "taken for a ping), another station's calls (%s) at %.0f to %.0f dB\n",
+        options.matchNoiseMinutes, OTHER_MESSAGE.c_str(), OPERATOR_SNRS[0],
+        OPERATOR_SNRS[std::size(OPERATOR_SNRS) - 1]);
+    std::printf("LPM\tnoise/h\tother calls/h\tother pings\n");
+    constexpr double STRETCH_SECONDS = 0.4;
+    for (int lpm : OPERATOR_SPEEDS) {
+        int noiseMatches = 0;
+        double noiseSeconds = 0.0;
+        for (std::uint32_t p = 0; noiseSeconds < options.matchNoiseMinutes * 60.0; ++p) {
+            const ModelPeriod period = benchPeriod(static_cast<std::uint32_t>(lpm * 104729) + p);
+            const std::vector<float> samples = renderPeriod(period, {}, {});
+            const DotEnvelope envelope = dotEnvelope(samples, RATE, TONE_HZ, dotSeconds(lpm));
+            for (double t = 0.5; t + STRETCH_SECONDS + 0.5 < PERIOD_SECONDS;
+                 t += STRETCH_SECONDS + 0.1) {
+                Ping ping = test::stretchAt(t, STRETCH_SECONDS, TONE_HZ);
+                ping.lpm = lpm;
+                noiseMatches += static_cast<int>(
+                    matchPing(samples, RATE, ping, envelope.noisePower * envelope.dotSamples,
+                              CONTACT_TEXTS)
+                        .size());
+                noiseSeconds += STRETCH_SECONDS;
+            }
+        }
+        const test::KeyedText other = test::keyText(OTHER_MESSAGE, lpm, PERIOD_SECONDS);
+        std::mt19937 random(static_cast<std::uint32_t>(lpm * 13 + 7));
+        int otherMatches = 0, otherPings = 0;
+        double otherSeconds = 0.0;
+        for (double snr : OPERATOR_SNRS) {
+            for (int p = 0; p < options.periodsPerSnr; ++p) {
+                const ModelPeriod period = benchPeriod(static_cast<std::uint32_t>(random()));
+                const std::vector<float> samples =
+                    renderPeriod(period, other.key, randomPings(random, snr));
+                FinderSettings settings;
+                settings.partnerLpm = lpm;
+                settings.contactTexts = CONTACT_TEXTS;
+                const PeriodPings found = findPings(samples, RATE, settings);
+                otherPings += static_cast<int>(found.pings.size());
+                for (const Ping& ping : found.pings) {
+                    otherMatches += static_cast<int>(ping.matches.size());
+                }
+                otherSeconds += PERIOD_SECONDS;
+            }
+        }
+        std::printf("%d\t%.2f\t%.2f\t\t%d\n", lpm, 3600.0 * noiseMatches / noiseSeconds,
+                    3600.0 * otherMatches / otherSeconds, otherPings);
+        std::fflush(stdout);
+    }
     std::printf("\n");
 }
 
@@ -325,6 +397,8 @@ Options parseOptions(int argc, char** argv) {
         if (flag == "--periods-per-snr") o.periodsPerSnr = std::max(1, std::atoi(argv[i + 1]));
         if (flag == "--only") o.only = argv[i + 1];
         if (flag == "--condition") o.condition = argv[i + 1];
+        if (flag == "--match-noise-minutes")
+            o.matchNoiseMinutes = std::max(0.5, std::atof(argv[i + 1]));
     }
     return o;
 }
@@ -335,6 +409,11 @@ int run(int argc, char** argv) {
         printTiming();
         return 0;
     }
+    if (options.only == "match") {
+        matchTable(options);
+        return 0;
+    }
+    if (options.only.empty()) matchTable(options);
     operatorTable(options);
     if (options.only == "operator") return 0;
     const int speeds[] = {1000, 2000, 4000, 8000};

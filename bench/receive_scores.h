@@ -5,6 +5,7 @@
 // be copied and were, whole calls, how much of the printed text was keyed where it is printed,
 // and pings where the partner sent none.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -36,6 +37,9 @@ struct OperatorRow {
     std::size_t printedKeyed = 0;
     int falsePings = 0;
     double minutes = 0.0;
+    int keyedCalls = 0;    // calls keyed wholly inside a ping's visible part
+    int matchedCalls = 0;  // of them, named by a match where they were keyed
+    int falseMatches = 0;  // matches of a text not keyed where the match says
 
     void add(const OperatorRow& o) {
         pings += o.pings;
@@ -49,6 +53,9 @@ struct OperatorRow {
         printedKeyed += o.printedKeyed;
         falsePings += o.falsePings;
         minutes += o.minutes;
+        keyedCalls += o.keyedCalls;
+        matchedCalls += o.matchedCalls;
+        falseMatches += o.falseMatches;
     }
 };
 
@@ -79,6 +86,31 @@ inline bool printedAt(const std::vector<Ping>& found, const test::KeyedCharacter
         }
     }
     return false;
+}
+
+// Whether text was keyed as consecutive characters whose first starts within a dot of start.
+inline bool keyedAt(const test::KeyedText& keyed, const std::string& text, double start,
+                    double dot) {
+    const auto& cs = keyed.characters;
+    for (std::size_t k = 0; k + text.size() <= cs.size(); ++k) {
+        if (std::abs(cs[k].startSeconds - start) > dot) continue;
+        bool spelled = true;
+        for (std::size_t j = 0; j < text.size(); ++j)
+            spelled = spelled && cs[k + j].character == text[j];
+        if (spelled) return true;
+    }
+    return false;
+}
+
+// Matches of the contact's texts that name what was not keyed there.
+inline int falseMatchesOf(const std::vector<Ping>& found, const test::KeyedText& keyed,
+                          double dot) {
+    int count = 0;
+    for (const Ping& p : found) {
+        for (const MessageMatch& m : p.matches)
+            count += keyedAt(keyed, m.text, m.startSeconds, dot) ? 0 : 1;
+    }
+    return count;
 }
 
 // One period: the modelled pings against the found ones.
@@ -124,7 +156,21 @@ inline OperatorRow scorePeriod(const std::vector<ModelPing>& pings, const test::
                     copyable = copyable && state[k + j] >= 1;
                     copied = copied && state[k + j] == 2;
                 }
-                if (!spelled || !copyable) continue;
+                if (!spelled) continue;
+                if (cs[k].startSeconds >= ping.startSeconds &&
+                    cs[k + call.size() - 1].endSeconds <= to) {
+                    ++row.keyedCalls;
+                    const auto named = [&](const Ping& p) {
+                        for (const MessageMatch& m : p.matches) {
+                            if (m.text == call &&
+                                std::abs(m.startSeconds - cs[k].startSeconds) <= dot)
+                                return true;
+                        }
+                        return false;
+                    };
+                    row.matchedCalls += std::any_of(found.begin(), found.end(), named) ? 1 : 0;
+                }
+                if (!copyable) continue;
                 ++row.calls;
                 row.callsCopied += copied ? 1 : 0;
             }
@@ -134,6 +180,7 @@ inline OperatorRow scorePeriod(const std::vector<ModelPing>& pings, const test::
     for (std::size_t i = 0; i < found.size(); ++i) {
         row.falsePings += used[i] || found[i].otherStation ? 0 : 1;
     }
+    row.falseMatches = falseMatchesOf(found, keyed, dot);
     // The printed text: each character against the keyed ones.
     for (const Ping& p : found) {
         if (p.otherStation) continue;

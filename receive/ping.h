@@ -17,6 +17,17 @@ struct FinderSettings {
     double lowestToneHz = 200.0;  // where a pitch is looked for
     double highestToneHz = 3500.0;
     bool decode = true;  // fill each ping's text
+    // The contact's texts a ping may hold (calls, reports, R + report, RRR, 73, CQ), found by
+    // their keyed pattern; none: no matching.
+    std::vector<std::string> contactTexts;
+};
+
+// One of the contact's texts found in a ping.
+struct MessageMatch {
+    std::string text;
+    double startSeconds = 0.0;  // its first mark, from the buffer's start
+    double endSeconds = 0.0;    // the end of its last mark
+    double marginNats = 0.0;    // log-likelihood ratio over the best other text of its length
 };
 
 struct Ping {
@@ -34,6 +45,9 @@ struct Ping {
     // buffer's start).
     std::vector<double> characterStarts;
     std::vector<double> characterEnds;
+    // The contact's texts the ping's evidence matches far better than any other text of their
+    // length, in time order (none: no match).
+    std::vector<MessageMatch> matches;
 };
 
 struct PeriodPings {

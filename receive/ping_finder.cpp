@@ -8,6 +8,7 @@
 
 #include "receive/dot_envelope.h"
 #include "receive/impulse_blanker.h"
+#include "receive/message_match.h"
 #include "receive/ping_decoder.h"
 #include "receive/steady_carriers.h"
 #include "receive/tone_finder.h"
@@ -376,7 +377,14 @@ PeriodPings findPings(std::span<const float> samples, int sampleRate,
         ping.lpm = settings.partnerLpm;
         result.pings.push_back(std::move(ping));
     }
-    if (settings.decode) readPings(clean, sampleRate, envelope, settings.partnerLpm, result);
+    if (!settings.decode) return result;
+    readPings(clean, sampleRate, envelope, settings.partnerLpm, result);
+    // Another station's pings hold none of the contact's texts.
+    for (Ping& ping : result.pings) {
+        if (ping.otherStation) continue;
+        ping.matches = matchPing(clean, sampleRate, ping, envelope.noisePower * envelope.dotSamples,
+                                 settings.contactTexts);
+    }
     return result;
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "assistant/message_forms.h"
 #include "platform/pc/pc.h"
+#include "receive/contact_texts.h"
 #include "records/terminal_records.h"
 #include "station/station_parameters.h"
 #include "terminal/period_clock.h"
@@ -33,6 +35,9 @@ void PeriodLoops::beginListening() {
     }
     FinderSettings finder;
     finder.partnerLpm = partnerLpm();
+    // The contact's texts, with the calls that can stand in them (not NOCALL).
+    finder.contactTexts = contactTexts(usableCall(run_.runMyCall) ? run_.runMyCall : "",
+                                       usableCall(state_.partnerCall) ? state_.partnerCall : "");
     listener_->begin(pc_.clock.utcMicros(), state_.partnerCall, state_.periodNumber, finder,
                      secondsToPeriodEnd());
     screen_.pingsChanged();

@@ -16,6 +16,7 @@
 
 #include "platform/pc/pc.h"
 #include "receive/fragments.h"
+#include "receive/message_match.h"
 #include "receive/rekeyed_playback.h"
 #include "receive/slowed_playback.h"
 #include "receive/spectrogram.h"
@@ -42,6 +43,10 @@ constexpr int LINE_COLOUR = 7;
 constexpr int OTHER_STATION_COLOUR = 8;
 // Pitch candidates shown in the header, the one listened on first.
 constexpr std::size_t SHOWN_CANDIDATES = 3;
+// The contact's texts matched by their keyed pattern follow the text after this sign, in their
+// own colour: they are the contact's texts laid over the ping, not a reading of it.
+constexpr char MATCH_SIGN = '=';
+constexpr int MATCH_COLOUR = 13;
 // A whole period slowed is played for at most this long (the transmit period stops it anyway).
 constexpr double LONGEST_PLAYBACK_SECONDS = 300.0;
 
@@ -222,7 +227,11 @@ void OperatingTerminal::drawPingList() {
         const int lineColour =
             ping.otherStation ? OTHER_STATION_COLOUR : (chosen ? CHOSEN_COLOUR : LINE_COLOUR);
         printAt(row, 1, figures, lineColour);
-        const std::string text = ping.text.substr(0, static_cast<std::size_t>(80 - TEXT_COLUMN));
+        // The match keeps its room at the row's end; the text gives way to it.
+        const auto room = static_cast<std::size_t>(80 - TEXT_COLUMN);
+        const std::string match = ping.matches.empty() ? "" : MATCH_SIGN + matchedText(ping);
+        const std::size_t textRoom = match.empty() ? room : room - std::min(room, match.size() + 1);
+        const std::string text = ping.text.substr(0, textRoom);
         const auto fragments = findFragments(text, state_.partnerCall, run_.runMyCall);
         for (std::size_t i = 0; i < text.size(); ++i) {
             int colour = lineColour;
@@ -233,6 +242,11 @@ void OperatingTerminal::drawPingList() {
             }
             if (i < ping.uncertain.size() && ping.uncertain[i]) colour = 8;
             printAt(row, TEXT_COLUMN + static_cast<int>(i), text.substr(i, 1), colour);
+        }
+        if (!match.empty()) {
+            const std::size_t column = text.empty() ? 0 : text.size() + 1;
+            printAt(row, TEXT_COLUMN + static_cast<int>(column), match.substr(0, room - column),
+                    MATCH_COLOUR);
         }
     }
 }

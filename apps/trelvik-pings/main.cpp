@@ -2,9 +2,11 @@
 // trelvik-pings: the receive side's ping finder and decoder on any recording. One line per ping
 // on standard output, tab-separated: start (seconds from the file's start), length (seconds),
 // peak SNR (dB in 2500 Hz), tone (Hz), the speed measured on the ping (LPM, "-" too short to
-// measure), decoded text, and the text's marks (one a character: "." sure, "?" uncertain). When
-// lines compete for the pitch, a first line "# tone candidates: ..." names them.
+// measure), decoded text, the text's marks (one a character: "." sure, "?" uncertain), and the
+// contact's texts matched by their keyed pattern ("-" none). When lines compete for the pitch, a
+// first line "# tone candidates: ..." names them.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +23,10 @@
 #include "platform/frontend/sdl_playback.h"
 #include "platform/pc/command_line.h"
 #include "platform/pc/program_version.h"
+#include "platform/text/ascii.h"
 #include "receive/channel_choice.h"
+#include "receive/contact_texts.h"
+#include "receive/message_match.h"
 #include "receive/ping_finder.h"
 #include "receive/rekeyed_playback.h"
 #include "receive/slowed_playback.h"
@@ -34,18 +39,24 @@ using namespace trelvik;
 constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE_TEXT =
-    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ] [--play N\n"
-    "                     [--pitch-kept | --rekeyed [--fade]] [--replay-pitch HZ]]\n"
+    "Usage: trelvik-pings FILE.wav --speed LPM [--tone HZ] [--mycall CALL] [--call CALL]\n"
+    "                     [--play N [--pitch-kept | --rekeyed [--fade]] [--replay-pitch HZ]]\n"
     "Finds the pings of a recording of the receiver's audio (16-bit or float WAV, 8000 to\n"
     "48000 Hz, up to 15 minutes; of a stereo file the channel the pings are on, or both\n"
     "summed, said on standard error) and decodes them at the speed measured on each ping. One\n"
     "line a ping, tab-separated: start s, length s, peak SNR dB in 2500 Hz, tone Hz,\n"
     "measured speed LPM (\"-\": too short to measure), decoded text, marks (one a\n"
-    "character of the text: \".\" sure, \"?\" uncertain). When other lines' bursts compete\n"
-    "with the pitch, a first line \"# tone candidates: HZ HZ ... Hz\" lists them.\n"
+    "character of the text: \".\" sure, \"?\" uncertain), match (the contact's texts the\n"
+    "ping holds by their keyed pattern, in time order; \"-\" none). When other lines'\n"
+    "bursts compete with the pitch, a first line \"# tone candidates: HZ HZ ... Hz\" lists\n"
+    "them.\n"
     "  --speed LPM   the partner's told speed in letters per minute (40 to 20000); each\n"
     "                ping's own is looked for within 30 % of it\n"
     "  --tone HZ     the partner's pitch (default: the line whose bursts stand out most)\n"
+    "  --mycall CALL the own call, --call CALL the partner's: with either, each ping is\n"
+    "                matched against the contact's texts (both calls, reports, R + report,\n"
+    "                RRR, 73, CQ); a text is printed only when it fits far better than any\n"
+    "                other text of its length\n"
     "  --play N      then play each ping slowed N times (2 to 64) on the sound output, as a\n"
     "                tape would (the pitch falls by N)\n"
     "  --pitch-kept  play each as that tape but with the ping's tone at the replay pitch\n"
@@ -64,7 +75,9 @@ struct PingsArguments {
     std::string file;
     int speedLpm = 0;
     double toneHz = 0.0;
-    int slowdown = 0;  // 0: no playback
+    std::string myCall;       // "" not given
+    std::string partnerCall;  // "" not given
+    int slowdown = 0;         // 0: no playback
     bool rekeyed = false;
     bool pitchKept = false;
     bool fade = false;
@@ -93,6 +106,21 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
             return true;
         };
     };
+    // A call: letters, digits and "/", as the keyer can send it.
+    auto call = [](std::string& field, std::string name) {
+        return [&field, name](const std::string& value, std::string& why) {
+            const bool keyable = !value.empty() && value.size() <= 12 &&
+                                 std::all_of(value.begin(), value.end(), [](char c) {
+                                     return isAsciiLetterOrDigit(c) || c == '/';
+                                 });
+            if (!keyable) {
+                why = name + " wants a call of letters, digits and /, up to 12: " + value;
+                return false;
+            }
+            field = value;
+            return true;
+        };
+    };
     const std::vector<CommandLineOption> table = {
         {{"--help", "-h"},
          Value::NONE,
@@ -112,6 +140,8 @@ bool parseArguments(int argc, char** argv, PingsArguments& args, std::string& er
         {{"--replay-pitch"},
          Value::REQUIRED,
          whole(args.replayPitchHz, 200, 3000, "--replay-pitch wants whole Hz, 200 to 3000: ")},
+        {{"--mycall"}, Value::REQUIRED, call(args.myCall, "--mycall")},
+        {{"--call"}, Value::REQUIRED, call(args.partnerCall, "--call")},
         {{"--speed"},
          Value::REQUIRED,
          whole(args.speedLpm, 40, 20000, "--speed wants whole letters per minute, 40 to 20000: ")},
@@ -246,6 +276,9 @@ int main(int argc, char** argv) {
     FinderSettings settings;
     settings.partnerLpm = args.speedLpm;
     settings.toneHz = args.toneHz;
+    if (!args.myCall.empty() || !args.partnerCall.empty()) {
+        settings.contactTexts = contactTexts(args.myCall, args.partnerCall);
+    }
     if (wav.channels > 1) {
         // The channel the pings are on, or the channels summed; said once.
         std::vector<std::span<const float>> channels = {wav.samples};
@@ -266,9 +299,10 @@ int main(int argc, char** argv) {
     for (const Ping& ping : found.pings) {
         const std::string speed =
             ping.speedMeasured ? std::to_string(static_cast<int>(std::lround(ping.lpm))) : "-";
-        std::printf("%.3f\t%.3f\t%.1f\t%.1f\t%s\t%s\t%s\n", ping.startSeconds, ping.lengthSeconds,
-                    ping.peakSnrDb, ping.toneHz, speed.c_str(), ping.text.c_str(),
-                    textMarks(ping).c_str());
+        const std::string match = ping.matches.empty() ? "-" : matchedText(ping);
+        std::printf("%.3f\t%.3f\t%.1f\t%.1f\t%s\t%s\t%s\t%s\n", ping.startSeconds,
+                    ping.lengthSeconds, ping.peakSnrDb, ping.toneHz, speed.c_str(),
+                    ping.text.c_str(), textMarks(ping).c_str(), match.c_str());
     }
     std::fflush(stdout);
     if (args.slowdown == 0 || found.pings.empty()) return 0;

@@ -156,7 +156,7 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
         }
         ASSERT_EQ(rows.size(), 2u) << o.out;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            ASSERT_EQ(rows[i].size(), 7u) << o.out;
+            ASSERT_EQ(rows[i].size(), 8u) << o.out;
             EXPECT_NEAR(std::atof(rows[i][0].c_str()), pings[i].startSeconds, 0.05);
             EXPECT_GT(std::atof(rows[i][1].c_str()), 0.5);
             EXPECT_NEAR(std::atof(rows[i][2].c_str()), pings[i].peakSnrDb, 3.0);
@@ -169,8 +169,26 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
                 EXPECT_EQ(rows[i][5][c] == ' ', rows[i][6][c] == ' ');
                 EXPECT_NE(std::string(" .?").find(rows[i][6][c]), std::string::npos);
             }
+            // No calls given: nothing to match.
+            EXPECT_EQ(rows[i][7], "-");
         }
     }
+    // With the calls the contact's texts are matched.
+    const Outcome matched = run(
+        {(dir_ / "mono.wav").string(), "--speed", "2000", "--mycall", "ef2gh", "--call", "AB1CD"});
+    ASSERT_EQ(matched.status, 0) << matched.err;
+    std::istringstream matchedLines(matched.out);
+    std::string matchedLine;
+    int namingCall = 0;
+    while (std::getline(matchedLines, matchedLine)) {
+        const std::string column = matchedLine.substr(matchedLine.rfind('\t') + 1);
+        namingCall += column.find("AB1CD") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(namingCall, 1) << matched.out;
+    const Outcome badCall =
+        run({(dir_ / "mono.wav").string(), "--speed", "2000", "--call", "AB 1"});
+    EXPECT_EQ(badCall.status, 2);
+    EXPECT_NE(badCall.err.find("--call wants a call"), std::string::npos) << badCall.err;
     // A set pitch is listened on: at the partner's the same pings, far from it none.
     const Outcome set = run({(dir_ / "mono.wav").string(), "--speed", "2000", "--tone", "905"});
     ASSERT_EQ(set.status, 0);
