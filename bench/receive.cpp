@@ -186,6 +186,7 @@ double periodSeconds(int rate, int lpm) {
     for (int run = 0; run < 3; ++run) {
         FinderSettings settings;
         settings.partnerLpm = lpm;
+        settings.contactTexts = CONTACT_TEXTS;
         const double start = threadSeconds();
         const PeriodPings found = findPings(samples, rate, settings);
         best = std::min(best, threadSeconds() - start);
@@ -343,7 +344,7 @@ void matchTable(const Options& options) {
 }
 
 void printTiming() {
-    std::printf("\nProcessing a 2.5-minute period on one core (finder and decoder):\n");
+    std::printf("\nProcessing a 2.5-minute period on one core (finder, decoder and matching):\n");
     for (int rate : {12000, 48000}) {
         for (int lpm : {2000, 8000}) {
             const double seconds = periodSeconds(rate, lpm);

@@ -33,8 +33,8 @@ constexpr int OTHER_START_DOTS = 2;
 // every reading is poor names nothing.
 constexpr double LEAST_EVIDENCE_NATS = 12.0;
 // The share of slots a flutter, a click or another signal shows the other way round: one slot
-// then says at most ln((1 - e) / e), about 4 nats, so no single slot decides.
-constexpr double SLOT_ERROR = 0.02;
+// then says at most ln((1 - e) / e), about 5 nats, so no single slot decides.
+constexpr double SLOT_ERROR = 0.005;
 // Places tested per ping, and matches kept.
 constexpr int MOST_TESTS = 16;
 constexpr int MOST_MATCHES = 6;

@@ -19,7 +19,7 @@
 namespace trelvik {
 
 // How far (natural log) a match's text must stand over the best other text of its length.
-inline constexpr double MATCH_MARGIN_NATS = 3.0;
+inline constexpr double MATCH_MARGIN_NATS = 2.0;
 
 // Matches in a ping's stretch: values [first, last] of an envelope (relative: its powers over
 // the noise) read at dotSeconds; the texts are the contact's (a blank: a word gap). In time order,

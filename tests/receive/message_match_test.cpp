@@ -122,32 +122,40 @@ TEST(MessageMatch, OnlyAClearWinnerIsNamed) {
     }
 }
 
-// Pings of the model: the decoder's reading of the partner's call goes wrong in a weak
-// overdense burst (1000 LPM, 6 dB), and the call is still named where it was keyed.
+// Pings of the model, weak overdense bursts at 1000 LPM: where the decoder's reading of a call
+// goes wrong the call is still named, and every text named was keyed where it is named.
 TEST(MessageMatch, AWeakCallTheDecoderMisreadsIsMatched) {
-    const ModelPing burst{.startSeconds = 1.0,
-                          .peakSnrDb = 6.0,
-                          .overdense = true,
-                          .decaySeconds = 0.15,
-                          .lengthSeconds = 0.8,
-                          .driftHz = 2.0,
-                          .seed = 3};
-    const std::vector<float> samples = test::burstPeriod(1000, 3.0, burst);
-    FinderSettings settings;
-    settings.partnerLpm = 1000;
-    settings.contactTexts = contactTexts("AB1CD", "EF2GH");
-    const PeriodPings found = findPings(samples, test::TEST_RATE, settings);
-    ASSERT_EQ(found.pings.size(), 1u);
-    const Ping& ping = found.pings[0];
-    EXPECT_EQ(ping.text.find("EF2GH"), std::string::npos) << ping.text;
-    ASSERT_EQ(matchedText(ping), "EF2GH") << ping.text;
     const test::KeyedText keyed = test::keyText(test::TEST_MESSAGE, 1000, 3.0);
-    const auto at = std::find_if(
-        keyed.characters.begin(), keyed.characters.end(), [&](const test::KeyedCharacter& c) {
-            return c.character == 'E' &&
-                   std::abs(c.startSeconds - ping.matches[0].startSeconds) < 0.006;
-        });
-    EXPECT_NE(at, keyed.characters.end()) << ping.matches[0].startSeconds;
+    const auto keyedAt = [&](const MessageMatch& m) {
+        const KeyedPattern pattern = keyedPattern(m.text);
+        return std::any_of(keyed.characters.begin(), keyed.characters.end(),
+                           [&](const test::KeyedCharacter& c) {
+                               return c.character == m.text[0] &&
+                                      std::abs(c.startSeconds - m.startSeconds) < 0.006;
+                           }) &&
+               std::abs(m.endSeconds - m.startSeconds - 0.006 * pattern.lengthDots) < 0.012;
+    };
+    int misreadButMatched = 0;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        const ModelPing burst{.startSeconds = 1.0,
+                              .peakSnrDb = 6.0,
+                              .overdense = true,
+                              .lengthSeconds = 0.8,
+                              .driftHz = 2.0,
+                              .seed = seed};
+        const std::vector<float> samples = test::burstPeriod(1000, 3.0, burst);
+        FinderSettings settings;
+        settings.partnerLpm = 1000;
+        settings.contactTexts = contactTexts("AB1CD", "EF2GH");
+        for (const Ping& ping : findPings(samples, test::TEST_RATE, settings).pings) {
+            for (const MessageMatch& m : ping.matches) {
+                EXPECT_TRUE(keyedAt(m)) << m.text << " at " << m.startSeconds;
+                const bool call = m.text == "EF2GH" || m.text == "AB1CD";
+                if (call && ping.text.find(m.text) == std::string::npos) ++misreadButMatched;
+            }
+        }
+    }
+    EXPECT_GE(misreadButMatched, 1);
 }
 
 // Noise taken for pings, and strong pings of another station keying other calls, name nothing.
