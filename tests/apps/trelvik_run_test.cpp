@@ -421,8 +421,12 @@ TEST_F(TrelvikRun, AReceivePeriodFromAWavFileShowsThePingsAndIsRecorded) {
     EXPECT_EQ(columns(window[15], 1, 3), "> 2");
     // The speed measured on the ping beside its figures.
     EXPECT_NEAR(std::atof(columns(window[15], 28, 5).c_str()), 1000.0, 30.0) << window[15];
-    const std::string text = columns(window[15], 34, 47);
-    EXPECT_NE(text.find("EF2GH"), std::string::npos) << window[15];
+    const std::string row = columns(window[15], 34, 47);
+    EXPECT_NE(row.find("EF2GH"), std::string::npos) << window[15];
+    // The partner's call matched by its keyed pattern follows the text after "="; C copies
+    // the decoded text alone.
+    EXPECT_NE(row.find(" =EF2GH"), std::string::npos) << window[15];
+    const std::string text = row.substr(0, row.find(" ="));
     // The period's copy heads the list.
     EXPECT_EQ(columns(window[13], 2, 5), "Copy:");
     const auto copy = snapshot("copy");
