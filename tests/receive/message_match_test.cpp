@@ -122,8 +122,8 @@ TEST(MessageMatch, OnlyAClearWinnerIsNamed) {
     }
 }
 
-// Pings of the model, weak overdense bursts at 1000 LPM: where the decoder's reading of a call
-// goes wrong the call is still named, and every text named was keyed where it is named.
+// Pings of the model, weak overdense bursts at 1000 LPM (4 dB): where the decoder's reading of a
+// call goes wrong the call is still named, and every text named was keyed where it is named.
 TEST(MessageMatch, AWeakCallTheDecoderMisreadsIsMatched) {
     const test::KeyedText keyed = test::keyText(test::TEST_MESSAGE, 1000, 3.0);
     const auto keyedAt = [&](const MessageMatch& m) {
@@ -136,9 +136,9 @@ TEST(MessageMatch, AWeakCallTheDecoderMisreadsIsMatched) {
                std::abs(m.endSeconds - m.startSeconds - 0.006 * pattern.lengthDots) < 0.012;
     };
     int misreadButMatched = 0;
-    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         const ModelPing burst{.startSeconds = 1.0,
-                              .peakSnrDb = 6.0,
+                              .peakSnrDb = 4.0,
                               .overdense = true,
                               .lengthSeconds = 0.8,
                               .driftHz = 2.0,
