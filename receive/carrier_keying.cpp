@@ -35,25 +35,36 @@ constexpr std::size_t MOST_COMMON_LEAST = 20;
 constexpr double DOT_SPREAD = 1.3;
 constexpr double SHORTEST_RUN_DOTS = 0.5;
 constexpr int RUN_PASSES = 3;
+constexpr std::size_t RUNNING_SUM_RESET = 65536;
 
-// The mean of z over `width` samples, centred on each sample.
-std::vector<std::complex<double>> windowMeans(std::span<const std::complex<double>> z,
-                                              std::size_t width) {
+// The mean of z over `width` samples, centred on each sample (a running sum, set exactly again
+// now and then so rounding cannot build up).
+std::vector<std::complex<float>> windowMeans(std::span<const std::complex<float>> z,
+                                             std::size_t width) {
     const std::size_t n = z.size();
-    std::vector<std::complex<double>> prefix(n + 1);
-    for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + z[i];
-    std::vector<std::complex<double>> out(n);
+    std::vector<std::complex<float>> out(n);
     const std::size_t half = width / 2;
+    std::complex<double> sum;
+    std::size_t from = 0, to = 0;  // the sum holds z[from, to)
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t from = i > half ? i - half : 0;
-        const std::size_t to = std::min(n, from + width);
-        out[i] = (prefix[to] - prefix[from]) / static_cast<double>(to - from);
+        const std::size_t first = i > half ? i - half : 0;
+        const std::size_t end = std::min(n, first + width);
+        if (i % RUNNING_SUM_RESET == 0) {
+            sum = {};
+            for (std::size_t k = first; k < end; ++k) sum += std::complex<double>(z[k]);
+        } else {
+            while (to < end) sum += std::complex<double>(z[to++]);
+            while (from < first) sum -= std::complex<double>(z[from++]);
+        }
+        from = first;
+        to = end;
+        out[i] = std::complex<float>(sum / static_cast<double>(end - first));
     }
     return out;
 }
 
-std::vector<float> windowMagnitudes(std::span<const std::complex<double>> z, std::size_t width) {
-    const std::vector<std::complex<double>> means = windowMeans(z, width);
+std::vector<float> windowMagnitudes(std::span<const std::complex<float>> z, std::size_t width) {
+    const std::vector<std::complex<float>> means = windowMeans(z, width);
     std::vector<float> out(means.size());
     for (std::size_t i = 0; i < means.size(); ++i) out[i] = static_cast<float>(std::abs(means[i]));
     return out;
@@ -69,7 +80,7 @@ float quantileOf(std::vector<float> values, double share) {
 
 }  // namespace
 
-CarrierKeying carrierKeying(std::span<const std::complex<double>> downMixed, int sampleRate,
+CarrierKeying carrierKeying(std::span<const std::complex<float>> downMixed, int sampleRate,
                             double carrierHz, double noisePower) {
     const std::size_t block =
         std::max<std::size_t>(1, static_cast<std::size_t>(LEVEL_BLOCK_SECONDS * sampleRate));
@@ -155,8 +166,8 @@ std::size_t dotOf(const std::vector<bool>& keying, std::size_t shortest) {
 
 }  // namespace
 
-bool presentInSpaces(std::span<const std::complex<double>> downMixed,
-                     std::span<const std::complex<double>> mark, const std::vector<bool>& keying) {
+bool presentInSpaces(std::span<const std::complex<float>> downMixed,
+                     std::span<const std::complex<float>> mark, const std::vector<bool>& keying) {
     const std::size_t n = std::min({downMixed.size(), mark.size(), keying.size()});
     double along = 0.0, expected = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -167,10 +178,10 @@ bool presentInSpaces(std::span<const std::complex<double>> downMixed,
     return expected > 0.0 && along > SPACE_SHARE * expected;
 }
 
-void keyingByPhase(std::span<const std::complex<double>> downMixed,
-                   std::span<const std::complex<double>> mark, std::size_t window,
+void keyingByPhase(std::span<const std::complex<float>> downMixed,
+                   std::span<const std::complex<float>> mark, std::size_t window,
                    std::vector<bool>& keying) {
-    const std::vector<std::complex<double>> means =
+    const std::vector<std::complex<float>> means =
         windowMeans(downMixed, std::max<std::size_t>(1, window));
     const std::size_t n = std::min({means.size(), mark.size(), keying.size()});
     for (std::size_t i = 0; i < n; ++i) {

@@ -23,21 +23,21 @@ struct CarrierKeying {
 // downMixed: the samples turned down by the carrier at carrierHz (carrier at 0 Hz, its image at
 // -2 carrierHz); noisePower: the band's noise power per sample. Not keyed when the carrier is
 // there throughout or too weak (or too low) for its keying to be followed.
-CarrierKeying carrierKeying(std::span<const std::complex<double>> downMixed, int sampleRate,
+CarrierKeying carrierKeying(std::span<const std::complex<float>> downMixed, int sampleRate,
                             double carrierHz, double noisePower);
 
 // Whether the carrier is still there in the keying's spaces (mark: the turned-down carrier while
 // keyed, per sample): a steady carrier whose noise dips were read as spaces, not a station
 // keying.
-bool presentInSpaces(std::span<const std::complex<double>> downMixed,
-                     std::span<const std::complex<double>> mark, const std::vector<bool>& keying);
+bool presentInSpaces(std::span<const std::complex<float>> downMixed,
+                     std::span<const std::complex<float>> mark, const std::vector<bool>& keying);
 
 // The keying read again against the carrier's measured phase: the window's mean turned onto the
 // mark expected there (mark: the turned-down carrier while keyed, per sample) is over half of it.
 // Another signal beside the carrier turns against it and is kept out where a level test takes it
 // for a mark.
-void keyingByPhase(std::span<const std::complex<double>> downMixed,
-                   std::span<const std::complex<double>> mark, std::size_t window,
+void keyingByPhase(std::span<const std::complex<float>> downMixed,
+                   std::span<const std::complex<float>> mark, std::size_t window,
                    std::vector<bool>& keying);
 
 // The keying made exact against the carrier as measured (reference: the carrier, keyed down

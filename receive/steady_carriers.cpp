@@ -57,7 +57,7 @@ void fillUnmeasured(std::vector<std::complex<double>>& amplitude,
 
 // The carrier's complex amplitude in each block of z (the samples turned down by it), over its
 // marks (all samples when keying is empty); a block of spaces only takes its neighbours'.
-std::vector<std::complex<double>> blockAmplitudes(std::span<const std::complex<double>> z,
+std::vector<std::complex<double>> blockAmplitudes(std::span<const std::complex<float>> z,
                                                   const std::vector<bool>& keying,
                                                   std::size_t block) {
     const std::size_t blocks = z.size() / block;
@@ -68,7 +68,7 @@ std::vector<std::complex<double>> blockAmplitudes(std::span<const std::complex<d
         std::size_t marks = 0;
         for (std::size_t i = b * block; i < (b + 1) * block; ++i) {
             if (!keying.empty() && !keying[i]) continue;
-            sum += z[i];
+            sum += std::complex<double>(z[i]);
             ++marks;
         }
         if (4 * marks < block) continue;
@@ -156,7 +156,8 @@ std::vector<float> withoutCarriers(std::span<const float> samples, int sampleRat
         std::max<std::size_t>(1, static_cast<std::size_t>(BLOCK_SECONDS * sampleRate));
     const std::size_t blocks = out.size() / block;
     if (blocks < 2) return out;
-    std::vector<std::complex<double>> down(out.size()), z(out.size());
+    // Per sample in single precision: a long period at 48 kHz holds millions of them.
+    std::vector<std::complex<float>> down(out.size()), z(out.size());
     for (SteadyCarrier& carrier : carriers) {
         // e^{-iwn}, stepped and set exactly again now and then so rounding cannot build up.
         const double w = 2.0 * std::numbers::pi * carrier.hz / sampleRate;
@@ -167,19 +168,24 @@ std::vector<float> withoutCarriers(std::span<const float> samples, int sampleRat
                 phasor =
                     std::polar(1.0, -std::fmod(w * static_cast<double>(n), 2.0 * std::numbers::pi));
             }
-            down[n] = phasor;
-            z[n] = static_cast<double>(out[n]) * phasor;
+            down[n] = std::complex<float>(phasor);
+            z[n] = out[n] * down[n];
             phasor *= step;
         }
         CarrierKeying found = carrierKeying(z, sampleRate, carrier.hz, carrier.noisePower);
         std::vector<bool>& keying = found.down;
         carrier.keyed = !keying.empty();
         std::vector<std::complex<double>> amplitude = blockAmplitudes(z, keying, block);
-        std::vector<std::complex<double>> mark;
+        // The carrier as measured, keyed down, at sample n.
+        const auto carrierAt = [&](std::size_t n) {
+            return static_cast<float>(std::real(amplitudeAt(amplitude, n, block) *
+                                                std::conj(std::complex<double>(down[n]))));
+        };
+        std::vector<std::complex<float>> mark;
         if (carrier.keyed) {
             mark.resize(out.size());
             for (std::size_t n = 0; n < out.size(); ++n) {
-                mark[n] = 0.5 * amplitudeAt(amplitude, n, block);
+                mark[n] = std::complex<float>(0.5 * amplitudeAt(amplitude, n, block));
             }
             // Noise dips of a steady carrier are no keying: it is taken away whole.
             if (presentInSpaces(z, mark, keying)) {
@@ -192,25 +198,20 @@ std::vector<float> withoutCarriers(std::span<const float> samples, int sampleRat
             // The keying read again against the carrier's phase over a short window (its image
             // taken away first), made exact against the carrier so measured, and the carrier
             // measured again.
-            std::vector<std::complex<double>> baseband(out.size());
             for (std::size_t n = 0; n < out.size(); ++n) {
-                baseband[n] = keying[n] ? z[n] - std::conj(mark[n]) * down[n] * down[n] : z[n];
+                if (keying[n]) z[n] -= std::conj(mark[n]) * down[n] * down[n];
             }
-            keyingByPhase(baseband, mark, found.fineWindow, keying);
+            keyingByPhase(z, mark, found.fineWindow, keying);
             amplitude = blockAmplitudes(z, keying, block);
             std::vector<float> reference(out.size());
-            for (std::size_t n = 0; n < out.size(); ++n) {
-                reference[n] = static_cast<float>(
-                    std::real(amplitudeAt(amplitude, n, block) * std::conj(down[n])));
-            }
+            for (std::size_t n = 0; n < out.size(); ++n) reference[n] = carrierAt(n);
             refineKeying(out, reference, keying, found.fineWindow);
             amplitude = blockAmplitudes(z, keying, block);
         }
         // Taken away where it is keyed.
         for (std::size_t n = 0; n < out.size(); ++n) {
             if (!keying.empty() && !keying[n]) continue;
-            out[n] -= static_cast<float>(
-                std::real(amplitudeAt(amplitude, n, block) * std::conj(down[n])));
+            out[n] -= carrierAt(n);
         }
     }
     return out;
