@@ -3,6 +3,7 @@
 // chosen as trelvik-pings chooses it, and a one-line note (row 24, as the listener's messages)
 // that says which channel is heard and when the file's header was never finished.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/audio/wav_input.h"
@@ -12,16 +13,33 @@
 
 namespace trelvik {
 
+namespace {
+
+// The channels are compared over this much of the file: the longest period.
+constexpr double CHOOSING_SECONDS = 300.0;
+
+}  // namespace
+
 std::string PeriodLoops::chooseRecordedChannel() {
     auto* file = dynamic_cast<WavFileInput*>(pc_.audioInput.get());
     if (file == nullptr) return {};
     std::string note = file->headerNote();
     if (file->channels() > 1) {
-        // Over the whole file: its first minutes may be the station's own transmit periods.
+        // Over what is heard from now on, as long as the longest period (a whole file of many
+        // minutes would hold up the first receive period): its first minutes may be the
+        // station's own transmit periods.
+        std::vector<std::span<const float>> channels = file->channelSamples();
+        const auto length = static_cast<std::int64_t>(channels.front().size());
+        const auto most = static_cast<std::int64_t>(CHOOSING_SECONDS * file->sampleRate());
+        const std::int64_t from = std::clamp<std::int64_t>(
+            file->playingAt(), 0, std::max<std::int64_t>(0, length - most));
+        for (auto& channel : channels) {
+            channel = channel.subspan(static_cast<std::size_t>(from),
+                                      static_cast<std::size_t>(std::min(most, length - from)));
+        }
         FinderSettings settings;
         settings.partnerLpm = partnerLpm();
-        const ChosenChannel chosen =
-            chooseChannel(file->channelSamples(), file->sampleRate(), settings);
+        const ChosenChannel chosen = chooseChannel(channels, file->sampleRate(), settings);
         file->useChannel(chosen.channel);
         const std::string heard =
             std::to_string(file->channels()) + " channels, " + chosen.name + " read";

@@ -41,6 +41,8 @@ class WavFileInput : public AudioInput {
     int channels() const { return channels_; }
     // Each channel's samples (a file read whole; one channel otherwise: empty).
     std::vector<std::span<const float>> channelSamples() const;
+    // The sample of the file the clock has reached.
+    std::int64_t playingAt() { return clockPosition(); }
     // The channel heard from now on: 0-based, -1 the channels summed.
     void useChannel(int channel);
     // Why the header was not read as it stands ("data size 0 in the header; its N samples
