@@ -15,9 +15,9 @@ namespace trelvik {
 
 namespace {
 
-// Letter gaps: from this many dots (the keyers' are 2.7 and 3 dots, less a tenth for a late
-// edge), word gaps from WORD_GAP_FROM_DOTS (the keyers' are 4 and more).
-constexpr double LETTER_GAP_FROM_DOTS = 2.2;
+// Letter gaps: from this many dots (the keyers' are 2.7 and 3 dots, less a tenth of a dot for a
+// late edge), word gaps from WORD_GAP_FROM_DOTS (the keyers' are 4 and more).
+constexpr double LETTER_GAP_FROM_DOTS = 2.5;
 constexpr double WORD_GAP_FROM_DOTS = 3.6;
 // A word gap this close to the boundary leaves the blank uncertain.
 constexpr double AMBIGUITY_DOTS = 0.4;
