@@ -12,8 +12,8 @@
 namespace trelvik {
 
 struct FinderSettings {
-    int partnerLpm = 0;   // the partner's speed (the sked's, else the own); dot = 6 / LPM s
-    double toneHz = 0.0;  // the partner's pitch; 0: the strongest narrow line among the bursts
+    int partnerLpm = 0;           // the partner's speed (the sked's, else the own); dot = 6 / LPM s
+    double toneHz = 0.0;          // the partner's pitch; 0: the line whose bursts stand out most
     double lowestToneHz = 200.0;  // where a pitch is looked for
     double highestToneHz = 3500.0;
     bool decode = true;  // fill each ping's text

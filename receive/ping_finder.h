@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// Finds the partner's pings in a receive period: the pitch (set, or the strongest narrow line
-// among the bursts), the envelope through a filter matched to the partner's dot, the noise
-// floor, and a ping wherever the envelope, averaged over one of a few lengths from one dot to
-// 64 dots, stays above that length's threshold for at least two dots. The thresholds are set
-// so that noise alone gives well under one false ping a minute.
+// Finds the partner's pings in a receive period: steady carriers and stations keying all period
+// taken away, the pitch (set, or the line whose bursts stand out most), the envelope through a
+// filter matched to the partner's dot, the noise floor, and a ping wherever the envelope, averaged
+// over one of a few lengths from one dot to 64 dots, stays above that length's threshold for at
+// least two dots. The thresholds are set so that noise alone gives well under one false ping a
+// minute.
 
 #include <span>
 #include <vector>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The partner's pitch: the strongest narrow line among the bursts of a receive period.
+// The partner's pitch: the narrow line whose bursts stand out most over a receive period, and
+// the lines that compete with it.
 
 #include <span>
 #include <vector>
