@@ -36,9 +36,10 @@ function(trelvik_tests name folder)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
                                           trelvik_warnings)
-    # The test cases' own code is light; at -O3 it was most of the build's time. The parts
-    # under test keep the build's optimization.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+    # The test cases' own code is light; optimizing it was most of the build's time (-O0 under
+    # the sanitizers: a third of -O1's). The parts under test keep the build's optimization.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>
+                                           $<$<CONFIG:Debug>:-O0>)
     target_compile_definitions(${name} PRIVATE
         TRELVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         TRELVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
