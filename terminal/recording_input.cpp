@@ -28,15 +28,12 @@ std::string PeriodLoops::chooseRecordedChannel() {
         // Over what is heard from now on, as long as the longest period (a whole file of many
         // minutes would hold up the first receive period): its first minutes may be the
         // station's own transmit periods.
-        std::vector<std::span<const float>> channels = file->channelSamples();
-        const auto length = static_cast<std::int64_t>(channels.front().size());
+        const std::int64_t length = file->frames();
         const auto most = static_cast<std::int64_t>(CHOOSING_SECONDS * file->sampleRate());
         const std::int64_t from = std::clamp<std::int64_t>(
             file->playingAt(), 0, std::max<std::int64_t>(0, length - most));
-        for (auto& channel : channels) {
-            channel = channel.subspan(static_cast<std::size_t>(from),
-                                      static_cast<std::size_t>(std::min(most, length - from)));
-        }
+        const std::vector<std::vector<float>> stretch = file->channelStretch(from, most);
+        const std::vector<std::span<const float>> channels(stretch.begin(), stretch.end());
         FinderSettings settings;
         settings.partnerLpm = partnerLpm();
         const ChosenChannel chosen = chooseChannel(channels, file->sampleRate(), settings);

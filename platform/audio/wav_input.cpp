@@ -48,10 +48,10 @@ std::unique_ptr<WavFileInput> WavFileInput::open(const std::string& path, Clock&
         return nullptr;
     }
     const WavDataSizes sizes = wavDataSizes(file);
-    if (info.channels == 1 && !unfinishedHeader(sizes)) {
+    if (!unfinishedHeader(sizes)) {
         return std::unique_ptr<WavFileInput>(new WavFileInput(file, info, path, clock));
     }
-    // Read whole: the channels to choose from, or the samples an unfinished header leaves out.
+    // Read whole: the samples an unfinished header leaves out.
     sf_close(file);
     WavContents contents;
     if (!readWav(path, contents, problem)) return nullptr;
@@ -67,12 +67,42 @@ std::unique_ptr<WavFileInput> WavFileInput::open(const std::string& path, Clock&
     return input;
 }
 
-std::vector<std::span<const float>> WavFileInput::channelSamples() const {
-    return {whole_.begin(), whole_.end()};
+std::vector<std::vector<float>> WavFileInput::channelStretch(std::int64_t from,
+                                                             std::int64_t count) {
+    from = std::clamp<std::int64_t>(from, 0, frames_);
+    count = std::clamp<std::int64_t>(count, 0, frames_ - from);
+    std::vector<std::vector<float>> channels(static_cast<std::size_t>(channels_));
+    if (file_ == nullptr) {
+        for (std::size_t c = 0; c < whole_.size(); ++c) {
+            const auto begin = whole_[c].begin() + static_cast<std::ptrdiff_t>(from);
+            channels[c].assign(begin, begin + static_cast<std::ptrdiff_t>(count));
+        }
+        return channels;
+    }
+    if (!failure_.empty() || sf_seek(file_, from, SEEK_SET) < 0) return channels;
+    std::vector<float> frames(static_cast<std::size_t>(count * channels_));
+    const sf_count_t got = sf_readf_float(file_, frames.data(), count);
+    for (sf_count_t i = 0; i < got; ++i) {
+        for (int c = 0; c < channels_; ++c) {
+            channels[static_cast<std::size_t>(c)].push_back(
+                frames[static_cast<std::size_t>(i * channels_ + c)]);
+        }
+    }
+    if (sf_seek(file_, std::min(position_, frames_), SEEK_SET) < 0) {
+        failure_ = path_ + ": " + sf_strerror(file_);
+    }
+    return channels;
 }
 
 void WavFileInput::useChannel(int channel) {
-    if (channel < static_cast<int>(whole_.size())) heard_ = std::max(-1, channel);
+    if (channel < channels_) heard_ = std::max(-1, channel);
+}
+
+float WavFileInput::heardOf(const float* frame) const {
+    if (heard_ >= 0) return frame[heard_];
+    float sum = 0.0f;
+    for (int c = 0; c < channels_; ++c) sum += frame[c];
+    return sum;
 }
 
 WavFileInput::WavFileInput(SNDFILE* file, const SF_INFO& info, std::string path, Clock& clock)
@@ -127,7 +157,7 @@ void WavFileInput::readUpTo(std::int64_t position, std::vector<float>* out) {
         frames.resize(static_cast<std::size_t>(chunk * channels_));
         const sf_count_t got = sf_readf_float(file_, frames.data(), chunk);
         for (sf_count_t i = 0; i < got; ++i) {
-            out->push_back(frames[static_cast<std::size_t>(i * channels_)]);
+            out->push_back(heardOf(&frames[static_cast<std::size_t>(i * channels_)]));
         }
         if (got < chunk) {
             failure_ = path_ + ": ends before its stated length";

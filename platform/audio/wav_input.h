@@ -4,8 +4,8 @@
 // A WAV file as the receiver: sample n of the file is the receiver's audio n / rate seconds
 // after the input was opened, on the program's clock. On the simulated clock a headless run
 // hears the file exactly where the script's time puts it; after its end the receiver is silent.
-// A file of more than one channel, or one whose header was never finished, is read whole (as
-// trelvik-pings reads it), so the channel heard can be chosen and the samples there are heard.
+// Of a file of more than one channel one channel (or their sum) is heard; a file whose header
+// was never finished is read whole (as trelvik-pings reads it), so the samples there are heard.
 
 #include <sndfile.h>
 
@@ -39,8 +39,10 @@ class WavFileInput : public AudioInput {
 
     const std::string& path() const { return path_; }
     int channels() const { return channels_; }
-    // Each channel's samples (a file read whole; one channel otherwise: empty).
-    std::vector<std::span<const float>> channelSamples() const;
+    std::int64_t frames() const { return frames_; }
+    // Each channel's samples of frames [from, from + count) of the file (fewer past its end);
+    // what is heard goes on where it was.
+    std::vector<std::vector<float>> channelStretch(std::int64_t from, std::int64_t count);
     // The sample of the file the clock has reached.
     std::int64_t playingAt() { return clockPosition(); }
     // The channel heard from now on: 0-based, -1 the channels summed.
@@ -55,6 +57,8 @@ class WavFileInput : public AudioInput {
     std::int64_t clockPosition();
     void readUpTo(std::int64_t position, std::vector<float>* out);
     void takeWhole(std::int64_t inFile, std::vector<float>& out);
+    // The channel heard (or the sum) of interleaved frames.
+    float heardOf(const float* frame) const;
 
     SNDFILE* file_ = nullptr;
     int rate_ = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A WAV file as the receiver: it is heard on the program clock from the moment it is opened,
-// the left channel of a stereo file, silence after its end, and bad files named.
+// the left channel of a stereo file until another is chosen, silence after its end, and bad
+// files named.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -96,6 +97,68 @@ TEST_F(WavInputTest, SamplesFollowTheClockFromTheOpening) {
     EXPECT_FLOAT_EQ(heard[0], ((10008) % 1000) / 1000.0f);
     EXPECT_FLOAT_EQ(heard[24000 - 10009], 0.999f);
     for (std::size_t n = 24000 - 10008; n < heard.size(); ++n) ASSERT_EQ(heard[n], 0.0f) << n;
+    EXPECT_EQ(input->failure(), "");
+}
+
+// A stereo recording longer than a file read whole (an evening's sked) is heard as it plays:
+// the channel chosen, or both summed; a stretch read to choose by leaves the playing place.
+TEST_F(WavInputTest, ALongStereoFilePlaysTheChosenChannel) {
+    const int rate = 8000;
+    const auto frames = static_cast<sf_count_t>((LONGEST_WAV_SECONDS + 60.0) * rate);
+    const fs::path path = dir / "evening.wav";
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(out, nullptr);
+    std::vector<short> chunk;
+    for (sf_count_t n = 0; n < frames; ++n) {
+        chunk.push_back(static_cast<short>(n % 1000));  // left: (n % 1000) / 32768
+        chunk.push_back(-8192);                         // right: -0.25
+        if (chunk.size() == 16384 || n + 1 == frames) {
+            ASSERT_EQ(sf_writef_short(out, chunk.data(), static_cast<sf_count_t>(chunk.size() / 2)),
+                      static_cast<sf_count_t>(chunk.size() / 2));
+            chunk.clear();
+        }
+    }
+    ASSERT_EQ(sf_close(out), 0);
+
+    SimulatedClock clock(1798113840LL * 1000000);
+    std::string problem;
+    auto input = WavFileInput::open(path.string(), clock, problem);
+    ASSERT_NE(input, nullptr) << problem;
+    EXPECT_EQ(input->channels(), 2);
+    EXPECT_EQ(input->frames(), frames);
+    clock.advance(1000000);  // 8000 samples of the left
+    std::vector<float> heard;
+    input->take(heard, ALL_ARRIVED);
+    ASSERT_EQ(heard.size(), 8000u);
+    EXPECT_FLOAT_EQ(heard[7999], 999.0f / 32768.0f);
+
+    const auto stretch = input->channelStretch(frames - 10, 100);
+    ASSERT_EQ(stretch.size(), 2u);
+    ASSERT_EQ(stretch[0].size(), 10u) << "no more than the file holds";
+    EXPECT_FLOAT_EQ(stretch[0][0], static_cast<float>((frames - 10) % 1000) / 32768.0f);
+    EXPECT_FLOAT_EQ(stretch[1][9], -0.25f);
+
+    const struct {
+        int channel;
+        float first;  // of the next second: sample 8000 + k * 8000, (n % 1000) == 0 on the left
+    } cases[] = {{1, -0.25f}, {-1, -0.25f}, {0, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        input->useChannel(c.channel);
+        clock.advance(1000000);
+        heard.clear();
+        input->take(heard, ALL_ARRIVED);
+        ASSERT_EQ(heard.size(), 8000u);
+        EXPECT_FLOAT_EQ(heard[0], c.first);
+        const float left999 = 999.0f / 32768.0f;
+        EXPECT_FLOAT_EQ(heard[999], c.channel == 1    ? -0.25f
+                                    : c.channel == -1 ? left999 - 0.25f
+                                                      : left999);
+    }
     EXPECT_EQ(input->failure(), "");
 }
 
