@@ -36,14 +36,38 @@ constexpr double LEAST_EVIDENCE_NATS = 12.0;
 // then says at most ln((1 - e) / e), about 5 nats, so no single slot decides.
 constexpr double SLOT_ERROR = 0.005;
 // Places tested per ping, and matches kept.
-constexpr int MOST_TESTS = 16;
+constexpr int MOST_TESTS = 8;
+// A place where the text loses more than this against reading each slot on its own (a few
+// slots read clearly the other way) is not compared further: no text wins there by the margin.
+constexpr double MOST_SHORTFALL_NATS = 12.0;
+// Places are looked for at every SCAN_STEP-th dot and offset tried.
+constexpr std::size_t SCAN_STEP = 2;
+// The other texts are read at the dots within this many steps of the place's.
+constexpr std::size_t RIVAL_SCALE_STEPS = 1;
 constexpr int MOST_MATCHES = 6;
 
 constexpr double NONE = -std::numeric_limits<double>::infinity();
 
+// ln I0(x) for x >= 0 by the polynomial approximations of Abramowitz and Stegun 9.8.1 and 9.8.2
+// (relative error below 2e-7): the library's Bessel function is far too slow for every value.
 double logBesselI0(double x) {
-    if (x < 30.0) return std::log(std::cyl_bessel_i(0.0, x));
-    return x - 0.5 * std::log(2.0 * std::numbers::pi * x) + std::log1p(1.0 / (8.0 * x));
+    if (x < 3.75) {
+        const double t = (x / 3.75) * (x / 3.75);
+        return std::log(
+            1.0 + t * (3.5156229 +
+                       t * (3.0899424 +
+                            t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813))))));
+    }
+    const double t = 3.75 / x;
+    const double p =
+        0.39894228 +
+        t * (0.01328592 +
+             t * (0.00225319 +
+                  t * (-0.00157565 +
+                       t * (0.00916281 +
+                            t * (-0.02057706 +
+                                 t * (0.02635537 + t * (-0.01647633 + t * 0.00392377)))))));
+    return x - 0.5 * std::log(x) + std::log(p);
 }
 
 // Per value: the log-likelihood ratio of a mark (at the local mark level) over a space, for a
@@ -87,6 +111,20 @@ struct Grid {
     double shortfall(const KeyedPattern& pattern, int at, double score) const {
         const auto from = static_cast<std::size_t>(at);
         return above[from + static_cast<std::size_t>(pattern.lengthDots)] - above[from] - score;
+    }
+    // The marks' score at slot at, or NONE as soon as the text loses more than `most` against
+    // reading each slot of its stretch so far on its own (that loss only grows mark by mark).
+    double marksLosingAtMost(const KeyedPattern& pattern, int at, double most) const {
+        const auto from = static_cast<std::size_t>(at);
+        double total = 0.0;
+        for (const PatternMark& m : pattern.marks) {
+            const auto start = from + static_cast<std::size_t>(m.startDot);
+            const auto end = start + static_cast<std::size_t>(m.lengthDots);
+            total += sums[end] - sums[start];
+            if (above[end] - above[from] - total > most)
+                return -std::numeric_limits<double>::infinity();
+        }
+        return total;
     }
     double marks(const KeyedPattern& pattern, int at) const {
         double total = 0.0;
@@ -289,10 +327,12 @@ std::vector<MessageMatch> matchMessages(const DotEnvelope& envelope,
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         const KeyedPattern& pattern = candidates[c].pattern;
         std::fill(best.begin(), best.end(), Place{});
+        // Looked for at every other dot and offset; the test of a place tries those between.
         for (std::size_t g = 0; g < grids.size(); ++g) {
+            if ((g / PHASES) % SCAN_STEP != 0 || (g % PHASES) % SCAN_STEP != 0) continue;
             const Grid& grid = grids[g];
             for (int at = 0; at + pattern.lengthDots <= grid.slots(); ++at) {
-                const double score = grid.marks(pattern, at);
+                const double score = grid.marksLosingAtMost(pattern, at, MOST_SHORTFALL_NATS);
                 if (score < LEAST_EVIDENCE_NATS) continue;
                 const double start = grid.startOf(at);
                 const auto b =
@@ -332,10 +372,16 @@ std::vector<MessageMatch> matchMessages(const DotEnvelope& envelope,
         ++tests;
         tried.push_back(place);
         const Candidate& candidate = candidates[place.candidate];
-        // The text and the others get the same freedom: any dot tried, a start near the place.
+        // The text and the others get the same freedom: the dots near the place's, a start near it.
         double score = NONE;
         double rival = NONE;
-        for (const Grid& grid : grids) {
+        const std::size_t placeScale = place.grid / PHASES;
+        for (std::size_t g = 0; g < grids.size(); ++g) {
+            const std::size_t scale = g / PHASES;
+            if (scale + RIVAL_SCALE_STEPS < placeScale || scale > placeScale + RIVAL_SCALE_STEPS) {
+                continue;
+            }
+            const Grid& grid = grids[g];
             // The slots of this grid within OTHER_START_DOTS of the place's start.
             const double slot = (place.startValue - grid.startOf(0)) / grid.valuesPerDot;
             const int from = static_cast<int>(std::ceil(slot - OTHER_START_DOTS));
