@@ -42,7 +42,7 @@ constexpr int MOST_TESTS = 8;
 constexpr double MOST_SHORTFALL_NATS = 12.0;
 // Places are looked for at every SCAN_STEP-th dot and offset tried.
 constexpr std::size_t SCAN_STEP = 2;
-// The other texts are read at the dots within this many steps of the place's.
+// The text is tried again at the dots within this many steps of the place's.
 constexpr std::size_t RIVAL_SCALE_STEPS = 1;
 constexpr int MOST_MATCHES = 6;
 
@@ -372,9 +372,10 @@ std::vector<MessageMatch> matchMessages(const DotEnvelope& envelope,
         ++tests;
         tried.push_back(place);
         const Candidate& candidate = candidates[place.candidate];
-        // The text and the others get the same freedom: the dots near the place's, a start near it.
+        // The text at its best near the place: the dots near the place's, a start near it.
         double score = NONE;
-        double rival = NONE;
+        std::size_t bestGrid = place.grid;
+        int bestAt = place.slot;
         const std::size_t placeScale = place.grid / PHASES;
         for (std::size_t g = 0; g < grids.size(); ++g) {
             const std::size_t scale = g / PHASES;
@@ -384,23 +385,30 @@ std::vector<MessageMatch> matchMessages(const DotEnvelope& envelope,
             const Grid& grid = grids[g];
             // The slots of this grid within OTHER_START_DOTS of the place's start.
             const double slot = (place.startValue - grid.startOf(0)) / grid.valuesPerDot;
-            const int from = static_cast<int>(std::ceil(slot - OTHER_START_DOTS));
+            const int from = std::max(0, static_cast<int>(std::ceil(slot - OTHER_START_DOTS)));
             const int to = static_cast<int>(std::floor(slot + OTHER_START_DOTS));
-            // Its own stretch on this grid with the letter gaps that the keyer keys before and
-            // after any character: what the text says is key up there counts too.
-            const int low = static_cast<int>(std::lround(slot)) - LETTER_GAP_DOTS;
-            const int high = low + candidate.pattern.lengthDots + 2 * LETTER_GAP_DOTS;
-            rival = std::max(rival, bestRival(grid, candidate.characters, candidate.wordGaps, from,
-                                              to, low, high));
-            for (int at = std::max(0, from);
-                 at <= to && at + candidate.pattern.lengthDots <= grid.slots(); ++at) {
+            for (int at = from; at <= to && at + candidate.pattern.lengthDots <= grid.slots();
+                 ++at) {
                 // The text says key up in the letter gaps around it: what favours a mark there
                 // (the end of a longer text that holds this one) counts against it.
                 const double own = grid.marks(candidate.pattern, at) -
                                    grid.flankMarks(at, candidate.pattern.lengthDots);
-                score = std::max(score, own);
+                if (own > score) {
+                    score = own;
+                    bestGrid = g;
+                    bestAt = at;
+                }
             }
         }
+        // The other texts are read where the text fits best, on its own slots: at another dot or
+        // offset the slots of a strong ping blur, and a text with one mark more than this one
+        // would fill a gap there for nothing.
+        const Grid& grid = grids[bestGrid];
+        const int low = bestAt - LETTER_GAP_DOTS;
+        const int high = low + candidate.pattern.lengthDots + 2 * LETTER_GAP_DOTS;
+        const double rival =
+            bestRival(grid, candidate.characters, candidate.wordGaps, bestAt - OTHER_START_DOTS,
+                      bestAt + OTHER_START_DOTS, low, high);
         const double margin = score - rival;
         if (margin < MATCH_MARGIN_NATS) continue;
         kept.push_back(place);
