@@ -300,9 +300,11 @@ int main(int argc, char** argv) {
         const std::string speed =
             ping.speedMeasured ? std::to_string(static_cast<int>(std::lround(ping.lpm))) : "-";
         const std::string match = ping.matches.empty() ? "-" : matchedText(ping);
-        std::printf("%.3f\t%.3f\t%.1f\t%.1f\t%s\t%s\t%s\t%s\n", ping.startSeconds,
+        // Last, so readers of the first eight columns read on as before.
+        const char* station = ping.otherStation ? "other" : "partner";
+        std::printf("%.3f\t%.3f\t%.1f\t%.1f\t%s\t%s\t%s\t%s\t%s\n", ping.startSeconds,
                     ping.lengthSeconds, ping.peakSnrDb, ping.toneHz, speed.c_str(),
-                    ping.text.c_str(), textMarks(ping).c_str(), match.c_str());
+                    ping.text.c_str(), textMarks(ping).c_str(), match.c_str(), station);
     }
     std::fflush(stdout);
     if (args.slowdown == 0 || found.pings.empty()) return 0;

@@ -156,7 +156,7 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
         }
         ASSERT_EQ(rows.size(), 2u) << o.out;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            ASSERT_EQ(rows[i].size(), 8u) << o.out;
+            ASSERT_EQ(rows[i].size(), 9u) << o.out;
             EXPECT_NEAR(std::atof(rows[i][0].c_str()), pings[i].startSeconds, 0.05);
             EXPECT_GT(std::atof(rows[i][1].c_str()), 0.5);
             EXPECT_NEAR(std::atof(rows[i][2].c_str()), pings[i].peakSnrDb, 3.0);
@@ -171,6 +171,7 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
             }
             // No calls given: nothing to match.
             EXPECT_EQ(rows[i][7], "-");
+            EXPECT_EQ(rows[i][8], "partner");
         }
     }
     // With the calls the contact's texts are matched.
@@ -181,7 +182,8 @@ TEST_F(TrelvikPingsTest, OneLineAPingFromMonoAndStereoFiles) {
     std::string matchedLine;
     int namingCall = 0;
     while (std::getline(matchedLines, matchedLine)) {
-        const std::string column = matchedLine.substr(matchedLine.rfind('\t') + 1);
+        const std::string row = matchedLine.substr(0, matchedLine.rfind('\t'));
+        const std::string column = row.substr(row.rfind('\t') + 1);
         namingCall += column.find("AB1CD") != std::string::npos ? 1 : 0;
     }
     EXPECT_GE(namingCall, 1) << matched.out;
@@ -248,14 +250,17 @@ TEST_F(TrelvikPingsTest, CompetingPitchesAreListedAndToneChoosesOne) {
         run({(dir_ / "two.wav").string(), "--speed", "2000", "--tone", std::to_string(high)});
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_EQ(chosen.out.find('#'), std::string::npos) << chosen.out;
-    // Its two bursts at its tone (the partner's, further off, may be listed at theirs).
+    // Its two bursts at its tone (the partner's, further off, may be listed at theirs, as
+    // another station's).
     std::istringstream lines(chosen.out);
     std::string line;
     int atChosen = 0;
     while (std::getline(lines, line)) {
         double start = 0.0, length = 0.0, snr = 0.0, hz = 0.0;
         ASSERT_EQ(std::sscanf(line.c_str(), "%lf\t%lf\t%lf\t%lf", &start, &length, &snr, &hz), 4);
-        atChosen += std::abs(hz - high) < 15.0 ? 1 : 0;
+        const bool near = std::abs(hz - high) < 15.0;
+        atChosen += near ? 1 : 0;
+        EXPECT_EQ(line.substr(line.rfind('\t') + 1), near ? "partner" : "other") << line;
     }
     EXPECT_EQ(atChosen, 2) << chosen.out;
     EXPECT_NE(chosen.out.find("XY9ZZ"), std::string::npos) << chosen.out;
