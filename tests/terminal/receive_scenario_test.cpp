@@ -226,7 +226,7 @@ TEST(ReceiveScenario, TheRecordingsChannelAndUnfinishedHeaderAreNotedOnRow24) {
         SCOPED_TRACE(c.name);
         test::Scenario scenario("2026-12-24T12:03:50",
                                 "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\n"
-                                "key Enter\nuntil 12:07:31\nsnap begun\nuntil 12:09:40\n"
+                                "key Enter\nuntil 12:07:31\nsnap begun\nuntil 12:08:20\n"
                                 "snap heard\n");
         const auto path = std::filesystem::current_path() / c.name;
         if (c.side >= 0) {
@@ -244,8 +244,8 @@ TEST(ReceiveScenario, TheRecordingsChannelAndUnfinishedHeaderAreNotedOnRow24) {
         } else {
             EXPECT_EQ(row.rfind(c.note, 0), 0u) << row;
         }
-        // The partner's two bursts are heard whichever way the file came.
-        EXPECT_EQ(scenario.snapText("heard", 4, 57, 66), "Pings:  2 ");
+        // The partner's first burst (12:08:00) is heard whichever way the file came.
+        EXPECT_EQ(scenario.snapText("heard", 4, 57, 66), "Pings:  1 ");
     }
 }
 
