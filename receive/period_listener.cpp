@@ -78,6 +78,7 @@ void PeriodListener::begin(std::int64_t startUtcMicros, const std::string& call,
     call_ = call;
     periodNumber_ = periodNumber;
     finder_ = finder;
+    if (toldToneHz_ > 0.0) finder_.toneHz = toldToneHz_;
     pings_ = PeriodPings{};
     lookedAt_ = 0;
     pingsChanged_ = false;
@@ -138,8 +139,23 @@ void PeriodListener::startFinder() {
 void PeriodListener::takeFinished(bool wait) {
     if (!finding_.valid()) return;
     if (!wait && !settings_.synchronous && !ready(finding_)) return;
-    pings_ = finding_.get();
+    PeriodPings found = finding_.get();
+    if (staleRun_) {
+        staleRun_ = false;
+        return;
+    }
+    pings_ = std::move(found);
     pingsChanged_ = true;
+}
+
+void PeriodListener::tellTone(double toneHz) {
+    toldToneHz_ = toneHz;
+    finder_.toneHz = toneHz;
+    if (!inPeriod_) return;
+    // What the period has heard so far is looked at again by the next pass; a run already
+    // under way listens on the old pitch and is dropped.
+    staleRun_ = finding_.valid();
+    lookedAt_ = 0;
 }
 
 void PeriodListener::end() {

@@ -56,6 +56,10 @@ class PeriodListener {
     // worker; on the simulated clock at once). A listener destroyed inside a period (the run
     // ends) writes its recording first.
     void end();
+    // The operator's pitch (0: the finder's own choice again): the running period is looked at
+    // again at it, and the following periods listen on it too.
+    void tellTone(double toneHz);
+    double toldToneHz() const { return toldToneHz_; }
 
     bool inPeriod() const { return inPeriod_; }
     int sampleRate() const;
@@ -87,6 +91,8 @@ class PeriodListener {
     std::size_t lookedAt_ = 0;                // samples the last finder run started with
     std::atomic<double> finderSeconds_{0.0};  // how long the last run took (real clock)
     std::future<PeriodPings> finding_;
+    bool staleRun_ = false;  // the running run listens on a pitch no longer wanted
+    double toldToneHz_ = 0.0;
     bool pingsChanged_ = false;
     struct Written {
         std::string message;  // "" when the recording was written

@@ -179,6 +179,8 @@ class OperatingTerminal : public PeriodScreen {
     void drawPingList();
     void drawSpectrogramStrip();
     void choosePing(int index);
+    // The ping window's pitch key: the next candidate, past the last the finder's own choice.
+    void stepPitch();
     void pingWindowClick(int row, int column);
     void playChosen(PlaybackForm form);
     void copyChosenToReceived();

@@ -153,9 +153,16 @@ void OperatingTerminal::drawPingWindow() {
     for (int row = FIRST_ROW; row <= LAST_ROW; ++row) printAt(row, 1, std::string(80, ' '), 7);
     if (vga_) pc_.screen.filledBox(1, 137, 638, 251, 0);
     const PeriodPings& found = listener_->pings();
-    // The partner's tone is known from pings only.
+    // The partner's tone is known from pings only; one the operator chose is shown as such.
     std::string tone = "       ";
-    if (!found.pings.empty()) tone = toneText(found);
+    const double told = listener_->toldToneHz();
+    if (told > 0.0) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%4.0f Hz set", told);
+        tone = text;
+    } else if (!found.pings.empty()) {
+        tone = toneText(found);
+    }
     char header[96];
     // Another station's pings are counted apart: "3+2".
     const auto others = static_cast<int>(std::count_if(
@@ -172,9 +179,11 @@ void OperatingTerminal::drawPingWindow() {
                   pingWindow_.slowdown,
                   pingWindow_.target == PlaybackTarget::PING ? "ping  " : "period");
     printAt(FIRST_ROW, 2, header, 11);
-    // Candidates make the header longer: the keys' hint moves on.
-    const int hint = std::max(46, 3 + static_cast<int>(std::strlen(header)));
-    printAt(FIRST_ROW, hint, "T/H/K play W +/- C L Esc", 3);
+    // Candidates make the header longer: the keys' hint moves on, as far as the row has room.
+    static constexpr char KEYS[] = "T/H/K play W +/- F C L Esc";
+    const int hint = std::min(std::max(46, 3 + static_cast<int>(std::strlen(header))),
+                              81 - static_cast<int>(std::strlen(KEYS)));
+    printAt(FIRST_ROW, hint, KEYS, 3);
     if (vga_ && state_.phase != PHASE_TRANSMIT) drawSpectrogramStrip();
     drawWindowCopy();
     drawPingList();
@@ -295,6 +304,31 @@ void OperatingTerminal::choosePing(int index) {
     if (vga_ && state_.phase != PHASE_TRANSMIT) drawSpectrogramStrip();
     drawPingList();
     console_.setColour(7, textBackground());
+}
+
+void OperatingTerminal::stepPitch() {
+    // Only the running period's samples are looked at again.
+    if (!listener_->inPeriod()) {
+        console_.beep();
+        return;
+    }
+    const double told = listener_->toldToneHz();
+    std::vector<double>& pitches = pingWindow_.pitches;
+    if (told <= 0.0) pitches = listener_->pings().toneCandidates;
+    // The candidates after the one the finder chose, then its own choice again (0).
+    double next = 0.0;
+    if (told <= 0.0) {
+        if (pitches.size() < 2) {
+            console_.beep();
+            return;
+        }
+        next = pitches[1];
+    } else {
+        const auto at = std::find(pitches.begin(), pitches.end(), told);
+        if (at != pitches.end() && at + 1 != pitches.end()) next = *(at + 1);
+    }
+    listener_->tellTone(next);
+    drawPingWindow();
 }
 
 void OperatingTerminal::pingWindowClick(int row, int column) {

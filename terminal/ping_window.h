@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace trelvik {
 
@@ -22,10 +23,15 @@ struct PingWindow {
     int firstShown = 0;  // the list's first line
     int slowdown = 0;    // 2..64; 0 until the window first opens (then the default)
     PlaybackTarget target = PlaybackTarget::PING;
+    // The pitches the operator steps through: the candidates of the last look that chose its
+    // own pitch, the one it chose first.
+    std::vector<double> pitches;
 };
 
 // The window's key: a letter the operating screen leaves free.
 inline constexpr const char* PING_WINDOW_KEY = "R";
+// The window's key that steps the pitch listened on to the next candidate.
+inline constexpr const char* PITCH_KEY = "F";
 // The key that takes the contact assistant's proposed message.
 inline constexpr const char* PROPOSAL_KEY = "N";
 

@@ -134,6 +134,8 @@ std::string OperatingTerminal::pingWindowKey(const std::string& key) {
     } else if (key == " ") {
         std::string problem;
         if (AudioPlayback* playback = pc_.audioPlayback(problem)) playback->stop();
+    } else if (key == PITCH_KEY) {
+        stepPitch();
     } else if (key == "C") {
         copyChosenToReceived();
     } else if ((key.size() == 1 && key[0] >= '1' && key[0] <= '5') || key == "Y") {

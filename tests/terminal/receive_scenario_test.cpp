@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/audio/wav_file.h"
 #include "platform/audio/wav_input.h"
@@ -249,44 +250,122 @@ TEST(ReceiveScenario, TheRecordingsChannelAndUnfinishedHeaderAreNotedOnRow24) {
     }
 }
 
-// Another station's bursts 400 Hz above compete with the partner's: the window's header names
-// both pitches, the one listened on first.
-TEST(ReceiveScenario, TheWindowNamesCompetingPitches) {
-    std::vector<float> samples = receiverSamples();
-    const test::KeyedText other = test::keyText("CQ XY9ZZ ", 1000, 370.0);
-    ModelPeriod beside;
-    beside.sampleRate = RATE;
-    beside.seconds = 370.0;
-    beside.noiseRms = 0.02;  // the receiver's: the bursts' strength is measured against it
-    beside.toneHz = ModelPeriod{}.toneHz + 400.0;
-    ModelPing burst{.startSeconds = 280.0,
-                    .peakSnrDb = 18.0,
-                    .overdense = true,
-                    .lengthSeconds = 1.0,
-                    .seed = 5};
-    ModelPing later = burst;
-    later.startSeconds = 340.0;
-    later.seed = 6;
+// The partner's bursts (at startsSeconds, 18 dB) with another station's 400 Hz above (at
+// otherStarts, otherSnrDb), from 12:04:00 for seconds, written where the scenario runs.
+void hearCompetingPitches(test::Scenario& scenario, double seconds,
+                          const std::vector<double>& starts, const std::vector<double>& otherStarts,
+                          double otherSnrDb) {
+    ModelPeriod period;
+    period.sampleRate = RATE;
+    period.seconds = seconds;
+    period.noiseRms = 0.02;
+    const auto bursts = [](const std::vector<double>& at, double snrDb, std::uint32_t seed) {
+        std::vector<ModelPing> out;
+        for (const double start : at) {
+            out.push_back({.startSeconds = start,
+                           .peakSnrDb = snrDb,
+                           .overdense = true,
+                           .lengthSeconds = 1.0,
+                           .seed = seed++});
+        }
+        return out;
+    };
+    std::vector<float> samples = renderPeriod(
+        period, test::keyText("AB1CD EF2GH 26 26 ", 1000, seconds).key, bursts(starts, 18.0, 1));
+    ModelPeriod beside = period;
+    beside.toneHz = period.toneHz + 400.0;
     std::vector<float> tone;
-    renderPeriod(beside, other.key, {burst, later}, &tone);
+    renderPeriod(beside, test::keyText("CQ XY9ZZ ", 1000, seconds).key,
+                 bursts(otherStarts, otherSnrDb, 11), &tone);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] += tone[i];
-    test::Scenario scenario("2026-12-24T12:03:50",
-                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
-                            "until 12:09:50\nkey R\nsnap window\n");
-    // Written where the scenario runs (its own folder).
     const auto path = std::filesystem::current_path() / "receiver.wav";
     ASSERT_EQ(writeWav16(path, samples, RATE), 0);
     openTheReceiver(scenario, path);
+}
+
+// The header's pitches: "800/1200 Hz" as {800, 1200}; "800 Hz set" as {800}.
+std::vector<int> headerPitches(const std::string& header) {
+    const std::size_t at = header.find(" Hz");
+    if (at == std::string::npos) return {};
+    std::vector<int> pitches;
+    const std::size_t from = header.rfind(' ', at - 1) + 1;
+    std::string field = header.substr(from, at - from);
+    std::replace(field.begin(), field.end(), '/', ' ');
+    std::istringstream in(field);
+    for (int hz = 0; in >> hz;) pitches.push_back(hz);
+    return pitches;
+}
+
+// The pings on the pitch listened on, counted in the header ("PINGS from 12:07:30:  2+1": 2).
+int listenedCount(const std::string& header) {
+    int count = -1;
+    const std::size_t at = header.find("PINGS from ");
+    if (at == std::string::npos) return count;
+    std::sscanf(header.c_str() + at, "PINGS from %*8s:%d", &count);
+    return count;
+}
+
+// Another station's bursts 400 Hz above compete with the partner's: the window's header names
+// both pitches, the one listened on first.
+TEST(ReceiveScenario, TheWindowNamesCompetingPitches) {
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:50\nkey R\nsnap window\n");
+    hearCompetingPitches(scenario, 370.0, {250.0, 320.0}, {280.0, 340.0}, 18.0);
     scenario.run();
     const std::string header = scenario.snapText("window", 11, 2, 79);
-    int first = 0, second = 0;
-    const std::size_t at = header.find(" Hz");
-    ASSERT_NE(at, std::string::npos) << header;
-    const std::size_t from = header.rfind(' ', at - 1);
-    ASSERT_EQ(std::sscanf(header.c_str() + from, "%d/%d Hz", &first, &second), 2) << header;
-    EXPECT_NEAR(std::min(first, second), ModelPeriod{}.toneHz, 15.0) << header;
-    EXPECT_NEAR(std::max(first, second), ModelPeriod{}.toneHz + 400.0, 15.0) << header;
+    const std::vector<int> pitches = headerPitches(header);
+    ASSERT_EQ(pitches.size(), 2u) << header;
+    EXPECT_NEAR(std::min(pitches[0], pitches[1]), ModelPeriod{}.toneHz, 15.0) << header;
+    EXPECT_NEAR(std::max(pitches[0], pitches[1]), ModelPeriod{}.toneHz + 400.0, 15.0) << header;
     EXPECT_NE(header.find("T/H/K play"), std::string::npos) << header;
+}
+
+// Another station's stronger bursts win the pitch: F makes the window listen on the partner's,
+// in the period shown and the next receive period, until F past the last candidate gives the
+// finder its own choice again. In the transmit period between, F is no key.
+TEST(ReceiveScenario, ThePitchKeyListensOnTheNextCandidateUntilSteppedBack) {
+    // Receive periods 12:07:30-12:10:00 and 12:12:30-12:15:00.
+    test::Scenario scenario("2026-12-24T12:03:50",
+                            "key Enter\nuntil 12:04:00\nkey Y\nkey F1\ntype EF2GH\nkey Enter\n"
+                            "until 12:09:40\nkey R\nsnap auto\nkey F\nwait 1\nsnap chosen\n"
+                            "until 12:11:00\nkey F\nsnap transmitting\n"
+                            "until 12:14:40\nsnap kept\nkey F\nwait 1\nsnap back\n");
+    const double seconds = 11 * 60.0;
+    hearCompetingPitches(scenario, seconds, {250.0, 320.0, 560.0, 620.0}, {280.0, 590.0}, 24.0);
+    scenario.run();
+    const int partner = static_cast<int>(ModelPeriod{}.toneHz);
+    const int other = partner + 400;
+    const auto near = [](const std::vector<int>& pitches, std::size_t i, int hz) {
+        return pitches.size() > i && std::abs(pitches[i] - hz) <= 15;
+    };
+    const std::string automatic = scenario.snapText("auto", 11, 2, 79);
+    const std::vector<int> found = headerPitches(automatic);
+    ASSERT_TRUE(near(found, 0, other) && near(found, 1, partner)) << automatic;
+    EXPECT_EQ(listenedCount(automatic), 1) << automatic;
+
+    struct Case {
+        const char* snap;
+        bool chosen;   // the partner's pitch, "set"
+        int listened;  // pings on the pitch listened on
+    };
+    for (const Case& c : {Case{"chosen", true, 2}, Case{"transmitting", true, 2},
+                          Case{"kept", true, 2}, Case{"back", false, 1}}) {
+        SCOPED_TRACE(c.snap);
+        const std::string header = scenario.snapText(c.snap, 11, 2, 79);
+        const std::vector<int> pitches = headerPitches(header);
+        EXPECT_TRUE(near(pitches, 0, c.chosen ? partner : other)) << header;
+        EXPECT_EQ(header.find(" Hz set") != std::string::npos, c.chosen) << header;
+        EXPECT_EQ(listenedCount(header), c.listened) << header;
+    }
+    // The partner's pings are listed as the partner's: their text in the partner's call's rows.
+    const std::vector<std::string> lines = scenario.snapLines("chosen");
+    const int partnerRows = static_cast<int>(
+        std::count_if(lines.begin() + 14, lines.begin() + 18, [](const std::string& line) {
+            return line.find("EF2GH") != std::string::npos ||
+                   line.find("AB1CD") != std::string::npos;
+        }));
+    EXPECT_GE(partnerRows, 1) << scenario.snapText("chosen", 15, 1, 80);
 }
 
 TEST(ReceiveScenario, WithoutAReceiverTheWindowKeyIsNoKeyAndNothingIsShown) {
