@@ -2,7 +2,6 @@
 // The rig through Hamlib: the dummy rig in-process, a real rigctld started for the test, a rig
 // that stops answering, and PTT off when the program is stopped by a signal.
 
-#include <hamlib/rig.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,21 +43,11 @@ bool eventually(const std::function<bool()>& done) {
     return done();
 }
 
-// What rigctld's rig says of its PTT, asked as a second client: 1 on, 0 off, -1 no answer.
+// What rigctld's rig says of its PTT, asked as a second client (rigctl, a process of its own:
+// Hamlib's debug buffer is shared by every rig of a process, so asking from here beside the
+// rig's thread races inside the library): 1 on, 0 off, -1 no answer.
 int pttAtRigctld(const test::Rigctld& rigctld) {
-    rig_set_debug(RIG_DEBUG_NONE);
-    RIG* rig = rig_init(2);
-    if (rig == nullptr) return -1;
-    const std::string port = rigctld.address();
-    rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), port.c_str());
-    int result = -1;
-    if (rig_open(rig) == RIG_OK) {
-        ptt_t ptt = RIG_PTT_OFF;
-        if (rig_get_ptt(rig, RIG_VFO_CURR, &ptt) == RIG_OK) result = ptt == RIG_PTT_OFF ? 0 : 1;
-        rig_close(rig);
-    }
-    rig_cleanup(rig);
-    return result;
+    return test::pttByRigctl(rigctld.port());
 }
 
 TEST(HamlibRig, TheDummyRigInProcessTakesPttAndTellsItsFrequency) {
