@@ -30,7 +30,7 @@ inline std::string findRigctld() {
     while (start <= dirs.size()) {
         const std::size_t end = dirs.find(':', start);
         const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/rigctld";
+        std::string candidate = (dir.empty() ? "." : dir) + "/rigctld";
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         if (end == std::string::npos) break;
         start = end + 1;
@@ -159,8 +159,8 @@ inline int pttByRigctl(int port) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (said.rfind("1", 0) == 0) return 1;
-    if (said.rfind("0", 0) == 0) return 0;
+    if (said.rfind('1', 0) == 0) return 1;
+    if (said.rfind('0', 0) == 0) return 0;
     return -1;
 }
 
