@@ -50,6 +50,37 @@ int pttAtRigctld(const test::Rigctld& rigctld) {
     return test::pttByRigctl(rigctld.port());
 }
 
+// A child process whose rig has PTT on (behind its own guard, or with the key line's signal
+// handlers), paused there; its pid once it has said so, -1 when it could not start.
+pid_t childWithPttOn(const test::Rigctld& rigctld, bool guarded) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        const RigOptions options = network(rigctld);
+        std::unique_ptr<RigPttGuard> guard;
+        if (guarded) {
+            guard = std::make_unique<RigPttGuard>(options);
+            if (!guard->active()) _exit(4);
+        } else {
+            installKeyLineSignalHandlers();
+        }
+        ThreadedRig rig(std::make_unique<HamlibRigLink>(options), true);
+        rig.setPtt(true);
+        const char byte = 'r';
+        if (::write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool started = child > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (started) return child;
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    return -1;
+}
+
 TEST(HamlibRig, TheDummyRigInProcessTakesPttAndTellsItsFrequency) {
     RigOptions options;
     options.model = 1;
@@ -144,22 +175,8 @@ TEST(HamlibRig, ARigThatStopsAnsweringIsReportedOnceAndPttGoesOnWhenItIsBack) {
 TEST(HamlibRig, ASignalTakesPttOffBeforeTheProgramEnds) {
     test::Rigctld rigctld;
     TRELVIK_NEED_RIGCTLD(rigctld);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        installKeyLineSignalHandlers();
-        ThreadedRig rig(std::make_unique<HamlibRigLink>(network(rigctld)), true);
-        rig.setPtt(true);
-        const char byte = 'r';
-        if (::write(ready[1], &byte, 1) != 1) _exit(3);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
+    const pid_t child = childWithPttOn(rigctld, false);
+    ASSERT_GT(child, 0) << "the child could not put PTT on";
     EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }));
     ::kill(child, SIGTERM);
     int status = 0;
@@ -171,24 +188,8 @@ TEST(HamlibRig, ASignalTakesPttOffBeforeTheProgramEnds) {
 TEST(HamlibRig, AfterKillNineTheGuardTakesPttOff) {
     test::Rigctld rigctld;
     TRELVIK_NEED_RIGCTLD(rigctld);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        const RigOptions options = network(rigctld);
-        RigPttGuard guard(options);
-        if (!guard.active()) _exit(4);
-        ThreadedRig rig(std::make_unique<HamlibRigLink>(options), true);
-        rig.setPtt(true);
-        const char byte = 'r';
-        if (::write(ready[1], &byte, 1) != 1) _exit(3);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not start its guard";
-    ::close(ready[0]);
+    const pid_t child = childWithPttOn(rigctld, true);
+    ASSERT_GT(child, 0) << "the child could not start its guard";
     EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -313,28 +314,12 @@ TEST(HamlibRig, TheEndTellsWhetherTheRigConfirmedPttOff) {
 TEST(HamlibRig, WhileTheProgramIsStoppedTheGuardTakesPttOff) {
     test::Rigctld rigctld;
     TRELVIK_NEED_RIGCTLD(rigctld);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        const RigOptions options = network(rigctld);
-        RigPttGuard guard(options);
-        if (!guard.active()) _exit(4);
-        ThreadedRig rig(std::make_unique<HamlibRigLink>(options), true);
-        rig.setPtt(true);
-        const char byte = 'r';
-        if (::write(ready[1], &byte, 1) != 1) _exit(3);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not start its guard";
-    ::close(ready[0]);
-    EXPECT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 1; }));
+    const pid_t child = childWithPttOn(rigctld, true);
+    ASSERT_GT(child, 0) << "the child could not start its guard";
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 1; }));
     const auto stopped = std::chrono::steady_clock::now();
     ::kill(child, SIGSTOP);
-    EXPECT_TRUE(eventually([&] { return test::pttByRigctl(rigctld.port()) == 0; }));
+    EXPECT_TRUE(eventually([&] { return pttAtRigctld(rigctld) == 0; }));
     std::cout << "[figure] SIGSTOP with PTT on: off after "
               << std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count()
               << " s (as rigctl sees it)\n";
