@@ -92,8 +92,9 @@ class RigFaults : public ::testing::Test {
         pid_ = -1;
         return status;
     }
-    // rigctld's PTT asked every tenth of a second for that long.
-    Samples sample(const trelvik::test::Rigctld& rigctld, std::chrono::milliseconds span) {
+    // rigctld's PTT asked every tenth of a second for that long, printed as the figure of what.
+    Samples sample(const trelvik::test::Rigctld& rigctld, std::chrono::milliseconds span,
+                   const std::string& what) {
         Samples samples;
         const auto until = std::chrono::steady_clock::now() + span;
         while (std::chrono::steady_clock::now() < until) {
@@ -101,6 +102,7 @@ class RigFaults : public ::testing::Test {
             (ptt == 1 ? samples.on : ptt == 0 ? samples.off : samples.silent)++;
             std::this_thread::sleep_for(100ms);
         }
+        figure(what, samples);
         return samples;
     }
     // How long after now rigctld's PTT is on; -1 when not within the time.
@@ -146,12 +148,10 @@ TEST_F(RigFaults, AConnectionDroppedInATransmitPeriodIsMadeAgain) {
     }
     EXPECT_GE(relay.connections(), 2) << "a new connection";
     ASSERT_TRUE(reached("rx"));
-    const Samples receiving = sample(rigctld, 3s);
-    figure("dropped connection, the receive period after", receiving);
+    const Samples receiving = sample(rigctld, 3s, "dropped connection, the receive period after");
     EXPECT_EQ(receiving.on, 0);
     EXPECT_EQ(ended(), 0) << trelvik::test::fileBytes(root / "out.txt");
-    const Samples after = sample(rigctld, 2s);
-    figure("dropped connection, after the end", after);
+    const Samples after = sample(rigctld, 2s, "dropped connection, after the end");
     EXPECT_EQ(after.on, 0);
     EXPECT_EQ(after.off, after.on + after.off + after.silent);
 }
@@ -169,12 +169,10 @@ TEST_F(RigFaults, PttIsBackOnAfterARigctldRestartInATransmitPeriod) {
               << " s\n";
     EXPECT_GE(backOn, 0.0);
     ASSERT_TRUE(reached("rx"));
-    const Samples receiving = sample(rigctld, 3s);
-    figure("rigctld restarted, the receive period after", receiving);
+    const Samples receiving = sample(rigctld, 3s, "rigctld restarted, the receive period after");
     EXPECT_EQ(receiving.on, 0);
     EXPECT_EQ(ended(), 0) << trelvik::test::fileBytes(root / "out.txt");
-    const Samples after = sample(rigctld, 2s);
-    figure("rigctld restarted, after the end", after);
+    const Samples after = sample(rigctld, 2s, "rigctld restarted, after the end");
     EXPECT_EQ(after.on, 0);
 }
 
@@ -190,13 +188,12 @@ TEST_F(RigFaults, ARigThatAnswersLateNeverTransmitsInAReceivePeriod) {
     ASSERT_TRUE(reached("late")) << trelvik::test::fileBytes(root / "out.txt");
     relay.setMode(RigRelay::Mode::DELAY, 10s);
     ASSERT_TRUE(reached("rx"));
-    const Samples receiving = sample(rigctld, 12s);
-    figure("rig answering 10 s late, the receive period after", receiving);
+    const Samples receiving =
+        sample(rigctld, 12s, "rig answering 10 s late, the receive period after");
     EXPECT_EQ(receiving.on, 0);
     relay.setMode(RigRelay::Mode::PASS);
     EXPECT_EQ(ended(), 0) << trelvik::test::fileBytes(root / "out.txt");
-    const Samples after = sample(rigctld, 2s);
-    figure("rig answering 10 s late, after the end", after);
+    const Samples after = sample(rigctld, 2s, "rig answering 10 s late, after the end");
     EXPECT_EQ(after.on, 0);
 }
 
@@ -238,8 +235,8 @@ TEST_F(RigFaults, AtAnEndTheRigDidNotConfirmTheGuardTakesPttOffOrTheRunSaysSo) {
             out.find("trelvik: RIG: PTT could not be confirmed off") != std::string::npos;
         const bool logged = trelvik::test::fileBytes(station / "ms-log.txt").find("PTT NOT OFF") !=
                             std::string::npos;
-        const Samples after = sample(rigctld, 2s);
-        figure(std::string("hung rig, ended by ") + c.name + ", after the end", after);
+        const Samples after =
+            sample(rigctld, 2s, std::string("hung rig, ended by ") + c.name + ", after the end");
         if (c.guardGetsThrough) {
             EXPECT_EQ(after.on, 0);
             EXPECT_FALSE(told) << out;
@@ -280,13 +277,12 @@ TEST_F(RigFaults, AStopInATransmitPeriodTakesPttOffAndTheRunGoesOnAtTheNextPerio
     ASSERT_EQ(trelvik::test::pttByRigctl(rigctld.port()), 1);
     ASSERT_EQ(::kill(running(), SIGTSTP), 0);
     ASSERT_TRUE(becomes(running(), 'T'));
-    const Samples stopped = sample(rigctld, 1s);
-    figure("SIGTSTP in a transmit period, while stopped", stopped);
+    const Samples stopped = sample(rigctld, 1s, "SIGTSTP in a transmit period, while stopped");
     EXPECT_EQ(stopped.on, 0);
     ASSERT_EQ(::kill(running(), SIGCONT), 0);
     ASSERT_TRUE(becomes(running(), 'S') || processState(running()) == 'R');
-    const Samples continued = sample(rigctld, 2s);
-    figure("SIGTSTP in a transmit period, after SIGCONT in the same period", continued);
+    const Samples continued =
+        sample(rigctld, 2s, "SIGTSTP in a transmit period, after SIGCONT in the same period");
     EXPECT_EQ(continued.on, 0);
     ASSERT_TRUE(reached("tx2"));
     EXPECT_EQ(trelvik::test::pttByRigctl(rigctld.port()), 1) << "the next own period";
